@@ -1,0 +1,64 @@
+// The one interface between the machine and the host's screen: a display shows the machine's
+// state and turns host input into BIOS keys. It knows no program.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/keyboard.h"
+#include "pc/video.h"
+
+namespace pc::display {
+
+// What a display may show, read-only, valid during `present`.
+struct Frame {
+    uint8_t mode = kModeColourText;    // 3, 7 or 13h
+    const uint8_t* text = nullptr;     // 80x25 cells of (character, attribute) in text modes
+    const uint8_t* pixels = nullptr;   // 320x200 palette indexes in mode 13h
+    const DacEntry* dac = nullptr;     // 256 entries, 6-bit components
+    struct Cursor {
+        uint8_t column = 0, row = 0;   // 0-based
+        uint8_t start = 6, end = 7;    // scan lines; bit 5 of start hides it
+        bool visible() const { return (start & 0x20) == 0; }
+    } cursor;
+    struct Pointer {
+        bool shown = false;
+        int16_t x = 320, y = 100;      // driver coordinates: 0..639 x 0..199 in mode 13h
+    } pointer;
+    uint64_t refresh = 0;              // index of the display refresh (70 a second)
+};
+
+// What a display gives the machine.
+struct Input {
+    virtual ~Input() = default;
+    virtual void key(BiosKey key) = 0;                // a key typed
+    virtual void pointer_moved(int16_t x, int16_t y) = 0;  // driver coordinates
+    virtual void quit() = 0;                          // the user closed the display (as SIGTERM)
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Shows the machine's state; called at most once per refresh, only when something changed or
+    // `refresh` moved on.
+    virtual void present(const Frame& frame) = 0;
+    // Hands host input that has arrived to `input`; never waits.
+    virtual void pump(Input& input) = 0;
+    // Waits at most `timeout_ns` for host input to arrive (an idle program waits here); returns
+    // at once when some is there. The default sleeps the whole timeout.
+    virtual void wait_input(int64_t timeout_ns);
+    // Puts the host back as it was found; safe to call more than once.
+    virtual void restore() = 0;
+    // For crash signals: the most urgent part of `restore`, with async-signal-safe calls only.
+    virtual void emergency_restore() {}
+    // Stops showing for a while (SIGTSTP) and takes the host again (on resume).
+    virtual void suspend() {}
+    virtual void resume() {}
+};
+
+// Makes the display named by the PC_DISPLAY setting ("headless", "terminal", "window"), or the
+// best available when `name` is empty. On failure returns nullptr with the reason in `error`.
+std::unique_ptr<Display> make_display(const std::string& name, const char* program,
+                                      std::string& error);
+
+}  // namespace pc::display

@@ -1,0 +1,69 @@
+// DOS file services (interrupt 21h): files in the current directory and the character devices.
+//
+// Names are DOS names: a bare file name, matched case-insensitively against the current
+// directory. A name with a drive or a directory part cannot be reached (path not found), so
+// nothing outside the current directory is ever touched. The device names LPT1-3, PRN, NUL,
+// CON, AUX and COM1-4 (with or without a colon or an extension) are devices, never files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc::dos {
+
+using Handle = int16_t;
+inline constexpr Handle kNoHandle = -1;
+
+// DOS error codes.
+inline constexpr uint16_t kFileNotFound = 2;
+inline constexpr uint16_t kPathNotFound = 3;
+inline constexpr uint16_t kTooManyOpenFiles = 4;
+inline constexpr uint16_t kAccessDenied = 5;
+inline constexpr uint16_t kInvalidHandle = 6;
+
+enum class Access : uint8_t { read, write, read_write };
+
+struct OpenResult {
+    Handle handle = kNoHandle;
+    uint16_t error = 0;  // 0, or a DOS error code
+    explicit operator bool() const { return error == 0; }
+};
+
+// Function 3Dh: opens an existing file or a device.
+OpenResult open_file(std::string_view name, Access access);
+
+// Function 3Ch: creates the file, or truncates an existing one to length 0; opened read-write.
+OpenResult create_file(std::string_view name);
+
+// Function 3Fh: reads up to `count` bytes at the file position; the number read (0 at the end),
+// or -1 for a bad handle. A read from a device yields nothing.
+int32_t read_file(Handle handle, void* buffer, uint32_t count);
+
+// Function 40h: writes `count` bytes at the file position; the number written (fewer when the
+// disk or a size limit stops it), or -1 for a bad handle or a read-only file. Devices discard
+// what they are given and report it all written.
+int32_t write_file(Handle handle, const void* data, uint32_t count);
+
+// Function 42h: moves the file position to byte `position` (beyond the end is allowed).
+bool seek_file(Handle handle, uint32_t position);
+
+// The size of the file in bytes, or -1 for a bad handle (0 for a device).
+int64_t file_size(Handle handle);
+
+// Cuts the file to `size` bytes (writing 0 bytes at that position, as DOS does).
+bool truncate_file(Handle handle, uint32_t size);
+
+// Function 3Eh: closes the handle; a bad handle is ignored.
+void close_file(Handle handle);
+
+// Reads the next text line from the file position into `line`, without its end: CR LF, LF or
+// CR end a line and Ctrl-Z ends the text. False, with `line` empty, when no line is left.
+bool read_line(Handle handle, std::string& line);
+
+// Function 4400h: the device information word (bit 7 set for a device, bit 5 raw mode).
+uint16_t get_device_info(Handle handle);
+
+// Function 4401h: sets the device information word of a device (only the low byte counts).
+void set_device_info(Handle handle, uint16_t info);
+
+}  // namespace pc::dos
