@@ -1,0 +1,19 @@
+// Code page 437, the PC's character set, and Unicode.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+// The glyph the PC shows for character `code`, as Unicode (codes below 32 and 127 are the
+// PC's symbols, never control characters; 0 and 255 show as a space and a no-break space).
+char32_t cp437_to_unicode(uint8_t code);
+
+// The code-page-437 character for Unicode `c`, if the PC has it.
+std::optional<uint8_t> unicode_to_cp437(char32_t c);
+
+// Appends `c` to `out` in UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace pc
