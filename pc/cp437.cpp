@@ -43,7 +43,6 @@ std::optional<uint8_t> unicode_to_cp437(char32_t c) {
     static const auto* reverse = [] {
         auto* m = new std::unordered_map<char32_t, uint8_t>;
         for (int i = 255; i >= 1; --i) (*m)[kGlyphs[i]] = static_cast<uint8_t>(i);
-        (*m)[0x2219] = 0xF9;  // both bullet operators type the small bullet
         return m;
     }();
     auto it = reverse->find(c);
