@@ -4,8 +4,8 @@
 
 namespace pc {
 
-inline constexpr uint16_t kGraphicsSegment = 0xA000;  // mode-13h framebuffer, 64000 bytes used
-inline constexpr uint16_t kMonoTextSegment = 0xB000;  // text page in mode 7
+inline constexpr uint16_t kGraphicsSegment = 0xA000;    // mode-13h framebuffer, 64000 bytes used
+inline constexpr uint16_t kMonoTextSegment = 0xB000;    // text page in mode 7
 inline constexpr uint16_t kColourTextSegment = 0xB800;  // text page in modes 0..3
 inline constexpr uint16_t kBiosDataSegment = 0x0040;
 

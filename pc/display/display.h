@@ -12,32 +12,32 @@ namespace pc::display {
 
 // What a display may show, read-only, valid during `present`.
 struct Frame {
-    uint8_t mode = kModeColourText;    // 3, 7 or 13h
-    const uint8_t* text = nullptr;     // 80x25 cells of (character, attribute) in text modes
-    const uint8_t* pixels = nullptr;   // 320x200 palette indexes in mode 13h
-    const DacEntry* dac = nullptr;     // 256 entries, 6-bit components
+    uint8_t mode = kModeColourText;   // 3, 7 or 13h
+    const uint8_t* text = nullptr;    // 80x25 cells of (character, attribute) in text modes
+    const uint8_t* pixels = nullptr;  // 320x200 palette indexes in mode 13h
+    const DacEntry* dac = nullptr;    // 256 entries, 6-bit components
     struct Cursor {
-        uint8_t column = 0, row = 0;   // 0-based
-        uint8_t start = 6, end = 7;    // scan lines; bit 5 of start hides it
+        uint8_t column = 0, row = 0;  // 0-based
+        uint8_t start = 6, end = 7;   // scan lines; bit 5 of start hides it
         bool visible() const { return (start & 0x20) == 0; }
     } cursor;
     struct Pointer {
         bool shown = false;
-        int16_t x = 320, y = 100;      // driver coordinates: 0..639 x 0..199 in mode 13h
+        int16_t x = 320, y = 100;  // driver coordinates: 0..639 x 0..199 in mode 13h
     } pointer;
-    uint64_t refresh = 0;              // index of the display refresh (70 a second)
+    uint64_t refresh = 0;  // index of the display refresh (70 a second)
 };
 
 // What a display gives the machine.
 struct Input {
     virtual ~Input() = default;
-    virtual void key(BiosKey key) = 0;                // a key typed
+    virtual void key(BiosKey key) = 0;                     // a key typed
     virtual void pointer_moved(int16_t x, int16_t y) = 0;  // driver coordinates
-    virtual void quit() = 0;                          // the user closed the display (as SIGTERM)
+    virtual void quit() = 0;  // the user closed the display (as SIGTERM)
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Shows the machine's state; called at most once per refresh, only when something changed or
     // `refresh` moved on.
@@ -51,6 +51,8 @@ public:
     virtual void restore() = 0;
     // For crash signals: the most urgent part of `restore`, with async-signal-safe calls only.
     virtual void emergency_restore() {}
+    // True for the display that shows nothing (input scripts, dumps, the virtual clock).
+    virtual bool is_headless() const { return false; }
     // Stops showing for a while (SIGTSTP) and takes the host again (on resume).
     virtual void suspend() {}
     virtual void resume() {}

@@ -1,0 +1,20 @@
+// mousetest: mode 13h with the mouse pointer shown, until a line of input ends.
+#include "pc/crt.h"
+#include "pc/mouse.h"
+#include "pc/runtime.h"
+#include "pc/video.h"
+
+namespace mousetest {
+
+void main_program() {
+    pc::set_video_mode(pc::kModeGraphics);
+    pc::show_mouse_pointer();
+    pc::crt::read_line();  // what was typed is discarded; the end of input ends the wait too
+    // The mode and the pointer are left as they are.
+}
+
+}  // namespace mousetest
+
+int main(int argc, char** argv) {
+    pc::run(argc, argv, "mousetest", mousetest::main_program);
+}

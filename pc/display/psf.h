@@ -1,0 +1,32 @@
+// Console fonts in the PC Screen Font format (version 1, as the Linux console keeps them),
+// gzip-compressed or plain, with their table of Unicode characters per glyph.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc::display {
+
+struct PsfFont {
+    int height = 0;                              // scan lines per glyph; glyphs are 8 wide
+    std::vector<uint8_t> glyphs;                 // glyph_count() * height bytes, bit 7 leftmost
+    std::vector<std::vector<char32_t>> unicode;  // per glyph the characters it shows
+    int glyph_count() const { return height ? static_cast<int>(glyphs.size()) / height : 0; }
+};
+
+// The default font of the console, the VGA's 8x16.
+inline constexpr const char* kConsoleFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
+
+// Reads the font at `path`; on failure nullopt and a one-line reason in `error`.
+std::optional<PsfFont> load_psf(const std::string& path, std::string& error);
+
+// 8x16 glyph rows for each code-page-437 code.
+using Cp437Font = std::array<std::array<uint8_t, 16>, 256>;
+
+// The glyph for each code-page-437 code, found through the font's Unicode table (the glyph at
+// the code's own position where the table has no such character); the font must be 16 lines.
+Cp437Font cp437_glyphs(const PsfFont& font);
+
+}  // namespace pc::display

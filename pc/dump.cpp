@@ -1,0 +1,87 @@
+// The dumps of the machine's state: NAME.json always, NAME.txt in text modes, NAME.png in 13h.
+#include <cstdio>
+#include <fstream>
+
+#include "pc/cp437.h"
+#include "pc/machine.h"
+#include "pc/png.h"
+
+namespace pc::machine {
+
+namespace {
+
+std::string text_lines(const uint8_t* cells, bool quoted) {
+    std::string out;
+    for (int row = 0; row < kScreenRows; ++row) {
+        if (quoted) out += row ? ",\n    \"" : "\n    \"";
+        for (int col = 0; col < kScreenColumns; ++col) {
+            uint8_t ch = cells[(row * kScreenColumns + col) * 2];
+            char32_t glyph = (ch == 0 || ch == 32) ? U' ' : cp437_to_unicode(ch);
+            if (quoted && (glyph == U'"' || glyph == U'\\')) out += '\\';
+            append_utf8(out, glyph);
+        }
+        out += quoted ? "\"" : "\n";
+    }
+    return out;
+}
+
+void warn(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", state().program.c_str(), what.c_str());
+}
+
+}  // namespace
+
+void write_dump(const std::string& name) {
+    State& s = state();
+    if (!s.settings.dump_dir) return;
+    std::string base = *s.settings.dump_dir + "/" + name;
+    display::Frame f = frame();
+    std::string json = "{\"mode\": " + std::to_string(f.mode) +
+                       ", \"time_ms\": " + std::to_string(now_ns() / 1'000'000);
+    bool text_mode = f.mode != kModeGraphics;
+    if (text_mode) {
+        json += ", \"cursor\": {\"x\": " + std::to_string(f.cursor.column + 1) +
+                ", \"y\": " + std::to_string(f.cursor.row + 1) +
+                ", \"visible\": " + (f.cursor.visible() ? "true" : "false") +
+                ", \"start\": " + std::to_string(f.cursor.start) +
+                ", \"end\": " + std::to_string(f.cursor.end) + "},\n  \"text\": [" +
+                text_lines(f.text, true) + "],\n  \"attr\": [";
+        static const char hex[] = "0123456789abcdef";
+        for (int row = 0; row < kScreenRows; ++row) {
+            json += row ? ",\n    \"" : "\n    \"";
+            for (int col = 0; col < kScreenColumns; ++col) {
+                uint8_t a = f.text[(row * kScreenColumns + col) * 2 + 1];
+                json += hex[a >> 4];
+                json += hex[a & 15];
+            }
+            json += '"';
+        }
+        json += "]";
+    } else {
+        json += ",\n  \"palette\": [";
+        for (int i = 0; i < 256; ++i) {
+            const DacEntry& e = f.dac[i];
+            json += (i ? ", [" : "[") + std::to_string(e[0]) + ", " + std::to_string(e[1]) + ", " +
+                    std::to_string(e[2]) + "]";
+        }
+        json +=
+            "],\n  \"pointer\": {\"shown\": " + std::string(f.pointer.shown ? "true" : "false") +
+            ", \"x\": " + std::to_string(f.pointer.x) + ", \"y\": " + std::to_string(f.pointer.y) +
+            "}";
+    }
+    json += "}\n";
+    std::ofstream out(base + ".json", std::ios::binary);
+    out << json;
+    if (!out.flush()) warn("cannot write the dump " + base + ".json");
+    if (text_mode) {
+        std::ofstream txt(base + ".txt", std::ios::binary);
+        txt << text_lines(f.text, false);
+        if (!txt.flush()) warn("cannot write the dump " + base + ".txt");
+    } else {
+        std::string error;
+        PngPicture pic{kGraphicsWidth, kGraphicsHeight, f.pixels, f.dac};
+        if (!write_png(base + ".png", pic, error)) warn(error);
+    }
+}
+
+}  // namespace pc::machine

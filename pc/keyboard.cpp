@@ -1,0 +1,27 @@
+#include "pc/keyboard.h"
+
+#include "pc/machine.h"
+
+namespace pc {
+
+bool key_waiting() {
+    machine::State& s = machine::state();
+    machine::service();
+    machine::pump_host();
+    machine::feed_type_ahead();
+    if (s.keyboard.buffer.empty()) machine::empty_poll();
+    s.keyboard.last_poll_refresh = machine::refresh_at(machine::now_ns());
+    return !s.keyboard.buffer.empty();
+}
+
+BiosKey read_bios_key() {
+    machine::State& s = machine::state();
+    while (!key_waiting()) {
+    }
+    BiosKey k = s.keyboard.buffer.front();
+    s.keyboard.buffer.pop_front();
+    machine::feed_type_ahead();
+    return k;
+}
+
+}  // namespace pc

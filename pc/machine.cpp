@@ -1,0 +1,260 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "pc/memory.h"
+#include "pc/runtime.h"
+#include "pc/signals.h"
+
+namespace pc::machine {
+
+namespace {
+
+State* the_state = nullptr;
+
+int64_t host_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Interrupts owed after a long host stall are dropped beyond this many, as a real PC that could
+// not keep up would lose them.
+constexpr uint64_t kMaxInterruptsPerService = 65536;
+
+constexpr int64_t kScriptPatienceNs = 10 * kSecondNs;
+constexpr uint32_t kScriptPatiencePolls = 10000;
+
+// Machine-level input from a display.
+struct HostInput final : display::Input {
+    void key(BiosKey k) override {
+        accept_key(k);
+        state().script.watching = false;
+    }
+    void pointer_moved(int16_t x, int16_t y) override {
+        state().pointer.x = std::clamp<int16_t>(x, 0, 639);
+        state().pointer.y = std::clamp<int16_t>(y, 0, 199);
+    }
+    void quit() override { signals::raise_quit(); }
+};
+
+void deliver_timer_interrupts() {
+    State& s = state();
+    if (s.irq.in_handler) return;
+    const Pit& pit = s.pit;
+    int64_t elapsed = now_ns() - pit.phase_start_ns;
+    if (elapsed <= 0) return;
+    // Interrupt n falls due after n * divisor PIT clocks.
+    auto pit_clocks = static_cast<unsigned __int128>(elapsed) * kPitHz / kSecondNs;
+    uint64_t due = static_cast<uint64_t>(pit_clocks / pit.divisor);
+    if (due <= s.pit.interrupts_due && !s.irq.pending) return;
+    uint64_t owed = due - s.pit.interrupts_due + (s.irq.pending ? 1 : 0);
+    if (owed > kMaxInterruptsPerService) owed = kMaxInterruptsPerService;
+    s.pit.interrupts_due = due;
+    s.irq.pending = false;
+    for (uint64_t i = 0; i < owed; ++i) {
+        if (!s.irq.enabled || s.irq.in_service || s.irq.timer == nullptr) {
+            s.irq.pending = true;  // the controller keeps one request
+            break;
+        }
+        s.irq.in_service = true;
+        s.irq.in_handler = true;
+        s.irq.timer();
+        s.irq.in_handler = false;
+    }
+}
+
+}  // namespace
+
+State& state() {
+    if (the_state == nullptr) {
+        the_state = new State;  // lives for the whole run
+        reset(Settings{});
+    }
+    return *the_state;
+}
+
+void reset(const Settings& settings) {
+    if (the_state == nullptr) the_state = new State;
+    auto display = std::move(the_state->display);
+    *the_state = State{};
+    State& s = *the_state;
+    s.display = std::move(display);
+    s.settings = settings;
+    s.dac.entries = standard_vga_palette();
+    s.bios_data[kBiosVideoModeOffset] = kModeColourText;
+    for (size_t i = 0; i < 0x8000; i += 2) {
+        s.colour_text[i] = ' ';
+        s.colour_text[i + 1] = 0x07;
+        s.mono_text[i] = ' ';
+        s.mono_text[i + 1] = 0x07;
+    }
+    s.irq.timer = bios_timer_tick;
+    s.real_start_ns = host_ns();
+}
+
+int64_t now_ns() {
+    State& s = state();
+    return s.virtual_clock ? s.virtual_ns : host_ns() - s.real_start_ns;
+}
+
+void pass_until(int64_t t_ns, bool wake_on_input) {
+    State& s = state();
+    if (s.virtual_clock) {
+        s.virtual_ns = std::max(s.virtual_ns, t_ns);
+        return;
+    }
+    for (;;) {
+        int64_t left = t_ns - now_ns();
+        if (left <= 0 || signals::pending()) return;
+        if (wake_on_input && s.display) {
+            s.display->wait_input(left);
+            pump_host();
+            if (!s.keyboard.buffer.empty()) return;
+        } else {
+            std::this_thread::sleep_for(
+                std::chrono::nanoseconds(std::min<int64_t>(left, kSecondNs / 10)));
+        }
+    }
+}
+
+uint64_t refresh_at(int64_t t_ns) {
+    if (t_ns < 0) return 0;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(t_ns) * 70 / kSecondNs);
+}
+
+int64_t refresh_start(uint64_t refresh) {
+    // The first nanosecond that belongs to `refresh`.
+    auto ns = (static_cast<unsigned __int128>(refresh) * kSecondNs + 69) / 70;
+    return static_cast<int64_t>(ns);
+}
+
+void service() {
+    signals::handle_pending();
+    deliver_timer_interrupts();
+    State& s = state();
+    if (s.display) {
+        uint64_t r = refresh_at(now_ns());
+        if (r != s.presented_refresh) {
+            s.presented_refresh = r;
+            s.display->present(frame());
+        }
+    }
+}
+
+void pump_host() {
+    State& s = state();
+    if (!s.display) return;
+    HostInput input;
+    s.display->pump(input);
+}
+
+void accept_key(BiosKey key) {
+    auto& buffer = state().keyboard.buffer;
+    if (buffer.size() < static_cast<size_t>(kKeyBufferSize)) buffer.push_back(key);
+}
+
+void feed_type_ahead() {
+    Keyboard& k = state().keyboard;
+    while (!k.type_ahead.empty() && k.buffer.size() < static_cast<size_t>(kKeyBufferSize)) {
+        k.buffer.push_back(k.type_ahead.front());
+        k.type_ahead.pop_front();
+    }
+}
+
+namespace {
+
+// Runs script commands until one supplies input or time.
+void run_script() {
+    ScriptState& sc = state().script;
+    while (!sc.used_up()) {
+        const ScriptCommand& c = sc.script.commands[sc.next++];
+        switch (c.kind) {
+            case ScriptCommand::Kind::keys:
+                for (BiosKey k : c.keys) state().keyboard.type_ahead.push_back(k);
+                feed_type_ahead();
+                return;
+            case ScriptCommand::Kind::idle:
+                if (c.count == 0) break;
+                sc.idle_polls = c.count;
+                return;
+            case ScriptCommand::Kind::wait:
+                pass_until(now_ns() + static_cast<int64_t>(c.count) * 1'000'000, false);
+                service();
+                return;
+            case ScriptCommand::Kind::dump:
+                write_dump(c.name);
+                break;
+        }
+    }
+}
+
+void pace_poll() {
+    State& s = state();
+    uint64_t r = refresh_at(now_ns());
+    if (s.settings.paced && r == s.keyboard.last_poll_refresh) {
+        pass_until(refresh_start(r + 1), true);
+        service();
+        r = refresh_at(now_ns());
+    }
+    s.keyboard.last_poll_refresh = r;
+}
+
+void watch_for_end_of_input() {
+    State& s = state();
+    ScriptState& sc = s.script;
+    if (!sc.given || !sc.used_up() || sc.idle_polls > 0 || !s.keyboard.type_ahead.empty()) return;
+    if (!sc.watching) {
+        sc.watching = true;
+        sc.watch_start_ns = now_ns();
+        sc.watch_polls = 0;
+    }
+    ++sc.watch_polls;
+    bool out_of_patience = s.settings.paced ? now_ns() - sc.watch_start_ns >= kScriptPatienceNs
+                                            : sc.watch_polls >= kScriptPatiencePolls;
+    if (out_of_patience) finish(124, "input script ended while the program waited for input");
+}
+
+}  // namespace
+
+void empty_poll() {
+    State& s = state();
+    ScriptState& sc = s.script;
+    if (sc.idle_polls > 0) {
+        --sc.idle_polls;
+    } else {
+        run_script();
+        if (!s.keyboard.buffer.empty()) return;
+        if (sc.idle_polls > 0) --sc.idle_polls;  // this poll is the first idle one
+    }
+    pace_poll();
+    if (s.keyboard.buffer.empty()) watch_for_end_of_input();
+}
+
+const uint8_t* text_page() {
+    State& s = state();
+    return s.bios_data[kBiosVideoModeOffset] == kModeMonoText ? s.mono_text.data()
+                                                              : s.colour_text.data();
+}
+
+display::Frame frame() {
+    State& s = state();
+    display::Frame f;
+    f.mode = s.bios_data[kBiosVideoModeOffset];
+    f.text = text_page();
+    f.pixels = s.graphics.data();
+    f.dac = s.dac.entries.data();
+    f.cursor.column = s.bios_data[0x50];
+    f.cursor.row = s.bios_data[0x51];
+    f.cursor.start = s.cursor_start;
+    f.cursor.end = s.cursor_end;
+    f.pointer.shown = s.pointer.shown;
+    f.pointer.x = s.pointer.x;
+    f.pointer.y = s.pointer.y;
+    f.refresh = refresh_at(now_ns());
+    return f;
+}
+
+}  // namespace pc::machine

@@ -1,0 +1,130 @@
+// The machine's own state and the hooks between its services. Internal to pc: programs use
+// the service headers (video.h, keyboard.h, ...), displays use display/display.h.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "pc/display/display.h"
+#include "pc/interrupts.h"
+#include "pc/keyboard.h"
+#include "pc/script.h"
+#include "pc/settings.h"
+#include "pc/video.h"
+
+namespace pc::machine {
+
+inline constexpr int64_t kSecondNs = 1'000'000'000;
+inline constexpr uint32_t kPitHz = 1193180;
+
+struct Dac {
+    std::array<DacEntry, 256> entries{};
+    uint8_t write_index = 0, write_component = 0;
+    uint8_t read_index = 0, read_component = 0;
+};
+
+struct Pit {
+    uint32_t divisor = 65536;     // 1..65536; 0 programmed means 65536
+    int64_t phase_start_ns = 0;   // when the divisor took effect
+    uint64_t interrupts_due = 0;  // interrupts fallen due since then that were dealt with
+    uint8_t low_byte = 0;
+    bool expect_high = false;
+};
+
+struct Interrupts {
+    bool enabled = true;      // the processor's interrupt flag
+    bool in_service = false;  // IRQ 0 awaiting its end-of-interrupt
+    bool in_handler = false;  // a handler is running (no nested delivery)
+    bool pending = false;     // one interrupt held back while disabled or in service
+    InterruptHandler timer = nullptr;
+};
+
+struct Keyboard {
+    std::deque<BiosKey> buffer;      // what the BIOS holds, at most kKeyBufferSize
+    std::deque<BiosKey> type_ahead;  // script keys waiting for room
+    uint64_t last_poll_refresh = UINT64_MAX;
+};
+
+struct ScriptState {
+    bool given = false;  // a script was set (or the display is headless)
+    Script script;
+    size_t next = 0;
+    uint32_t idle_polls = 0;
+    bool watching = false;  // the script is used up and the program waits for input
+    int64_t watch_start_ns = 0;
+    uint32_t watch_polls = 0;
+    bool used_up() const { return next >= script.commands.size(); }
+};
+
+struct Pointer {
+    bool shown = false;
+    int16_t x = 320, y = 100;
+};
+
+struct State {
+    Settings settings;
+    std::string program = "pc";
+    std::array<uint8_t, 65536> graphics{}, mono_text{}, colour_text{}, bios_data{};
+    uint8_t cursor_start = 6, cursor_end = 7;
+    Dac dac;
+    Pit pit;
+    Interrupts irq;
+    Keyboard keyboard;
+    ScriptState script;
+    Pointer pointer;
+    bool headless = true;  // no host screen: virtual clock, dumps
+    bool virtual_clock = true;
+    int64_t virtual_ns = 0;
+    int64_t real_start_ns = 0;
+    bool status_read_last = false;  // the last port access was a read of 3DAh
+    uint8_t status_last = 0;
+    uint64_t presented_refresh = UINT64_MAX;
+    std::unique_ptr<display::Display> display;
+};
+
+// The machine; made with defaults (headless, virtual clock, paced) on first use.
+State& state();
+
+// Puts the machine back to its power-on state with `settings` (tests call this too).
+void reset(const Settings& settings);
+
+// Machine time in nanoseconds.
+int64_t now_ns();
+// Lets machine time pass until `t_ns`: the virtual clock jumps, the real one sleeps (waking early
+// for host input when `wake_on_input`).
+void pass_until(int64_t t_ns, bool wake_on_input);
+// Index of the display refresh at time `t_ns`, and the time a refresh starts.
+uint64_t refresh_at(int64_t t_ns);
+int64_t refresh_start(uint64_t refresh);
+
+// Called at every service call: pending host signals, due timer interrupts, the display refresh.
+void service();
+// Hands the display's host input to the machine (keys, pointer, quit).
+void pump_host();
+
+// Accepts a key from a display or a script into the buffer (dropped when full, as the BIOS
+// beeps and drops it).
+void accept_key(BiosKey key);
+// Moves script keys waiting for room into the buffer.
+void feed_type_ahead();
+
+// A keyboard poll found the buffer empty: runs the script, paces, and watches for the end of
+// input. Returns when the poll is done; the buffer may have keys now.
+void empty_poll();
+
+// The text page the current mode shows (B800h, or B000h in mode 7).
+const uint8_t* text_page();
+
+// The frame a display shows now.
+display::Frame frame();
+
+// Writes the dump `name` into the dump folder (nothing when no folder is set).
+void write_dump(const std::string& name);
+
+// The run time's end: exit chain, exit dump, display restore, then `message` on stderr and
+// process exit with `code`. Never returns.
+[[noreturn]] void finish(uint8_t code, const std::string& message);
+
+}  // namespace pc::machine

@@ -1,0 +1,27 @@
+#include "pc/memory.h"
+
+#include "pc/machine.h"
+
+namespace pc {
+
+uint8_t* segment(uint16_t seg) {
+    machine::State& s = machine::state();
+    switch (seg) {
+        case kGraphicsSegment:
+            return s.graphics.data();
+        case kMonoTextSegment:
+            return s.mono_text.data();
+        case kColourTextSegment:
+            return s.colour_text.data();
+        case kBiosDataSegment:
+            return s.bios_data.data();
+        default:
+            return nullptr;
+    }
+}
+
+uint8_t bios_video_mode() {
+    return machine::state().bios_data[kBiosVideoModeOffset];
+}
+
+}  // namespace pc

@@ -1,0 +1,45 @@
+#include "pc/png.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace pc {
+
+bool write_png(const std::string& path, const PngPicture& picture, std::string& error) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(out);
+        error = "cannot write " + path;
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i].red = widen_dac(picture.palette[i][0]);
+        colours[i].green = widen_dac(picture.palette[i][1]);
+        colours[i].blue = widen_dac(picture.palette[i][2]);
+    }
+    png_set_PLTE(png, info, colours, 256);
+    if (picture.aspect_x && picture.aspect_y)
+        png_set_pHYs(png, info, picture.aspect_x, picture.aspect_y, PNG_RESOLUTION_UNKNOWN);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(picture.pixels + y * picture.width));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool ok = std::fclose(out) == 0;
+    if (!ok) error = "cannot write " + path;
+    return ok;
+}
+
+}  // namespace pc

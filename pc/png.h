@@ -1,0 +1,27 @@
+// Writes 8-bit indexed PNG pictures (the dumps' and the screenshots' format).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pc/video.h"
+
+namespace pc {
+
+struct PngPicture {
+    int width = 0, height = 0;
+    const uint8_t* pixels = nullptr;    // width * height palette indexes, row by row
+    const DacEntry* palette = nullptr;  // 256 entries, 6-bit components
+    // Pixel aspect for a pHYs chunk (horizontal : vertical), or 0 for none.
+    uint32_t aspect_x = 0, aspect_y = 0;
+};
+
+// The 8-bit component for a 6-bit DAC component: v * 255 / 63, rounded.
+constexpr uint8_t widen_dac(uint8_t v) {
+    return static_cast<uint8_t>((v * 255 + 31) / 63);
+}
+
+// Writes `picture` to `path`; false (with the reason in `error`) when it cannot.
+bool write_png(const std::string& path, const PngPicture& picture, std::string& error);
+
+}  // namespace pc

@@ -1,0 +1,135 @@
+#include "pc/runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "pc/crt.h"
+#include "pc/display/display.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/signals.h"
+
+extern "C" char __executable_start;  // the linker's start of the program image
+
+namespace pc {
+
+namespace {
+
+std::vector<std::string> arguments;
+ExitProc installed_exit_proc = nullptr;
+uint8_t current_exit_code = 0;
+uint16_t current_error = 0;
+bool finished = false;
+
+constexpr uint8_t kBadSetup = 2;
+
+[[noreturn]] void refuse(const char* program, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    std::exit(kBadSetup);
+}
+
+bool load_script(const std::string& path, Script& script, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input script \"" + path + "\"";
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    if (!parse_script(text, script, why)) {
+        error = "input script \"" + path + "\", " + why;
+        return false;
+    }
+    return true;
+}
+
+// The code location of an error stop, as segment and offset of the caller in the program image.
+std::string location_of(const void* return_address) {
+    auto offset =
+        static_cast<uintptr_t>(static_cast<const char*>(return_address) - &__executable_start);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>((offset >> 16) & 0xFFFF),
+                  static_cast<unsigned>(offset & 0xFFFF));
+    return text;
+}
+
+}  // namespace
+
+void run(int argc, char** argv, const char* name, void (*body)()) {
+    std::string error;
+    auto settings = read_settings(error);
+    if (!settings) refuse(name, error);
+    machine::reset(*settings);
+    machine::State& s = machine::state();
+    s.program = name;
+    arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+    if (!settings->script.empty() && !load_script(settings->script, s.script.script, error))
+        refuse(name, error);
+    s.display = display::make_display(settings->display, name, error);
+    if (!s.display) refuse(name, error);
+    s.headless = s.display->is_headless();
+    s.script.given = !settings->script.empty() || s.headless;
+    s.virtual_clock = s.headless;
+    signals::install(!s.headless);
+    machine::service();
+    body();
+    halt(0);
+}
+
+const std::vector<std::string>& args() {
+    return arguments;
+}
+
+ExitProc exit_proc() {
+    return installed_exit_proc;
+}
+void set_exit_proc(ExitProc proc) {
+    installed_exit_proc = proc;
+}
+uint8_t exit_code() {
+    return current_exit_code;
+}
+uint16_t error_number() {
+    return current_error;
+}
+
+void halt(uint8_t code) {
+    machine::finish(code, "");
+}
+
+void run_error(uint16_t number) {
+    std::string line = "Runtime error " + std::to_string(number) + " at " +
+                       location_of(__builtin_return_address(0));
+    current_error = number;
+    if (bios_video_mode() != kModeGraphics) crt::write_line(line);
+    machine::finish(static_cast<uint8_t>(number), line);
+}
+
+namespace machine {
+
+void finish(uint8_t code, const std::string& message) {
+    current_exit_code = code;
+    // An exit procedure may end the program again; the chain then goes on from where it is.
+    while (ExitProc p = installed_exit_proc) {
+        installed_exit_proc = nullptr;
+        p();
+    }
+    if (!finished) {
+        finished = true;
+        State& s = state();
+        if (s.headless && s.settings.dump_dir) write_dump("exit");
+        if (s.display) s.display->restore();
+    }
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(current_exit_code);
+}
+
+}  // namespace machine
+
+}  // namespace pc

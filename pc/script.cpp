@@ -1,0 +1,271 @@
+#include "pc/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "pc/cp437.h"
+
+namespace pc {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    BiosKey key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", {13, 0x1C}}, {"Esc", {27, 0x01}}, {"Tab", {9, 0x0F}}, {"Backspace", {8, 0x0E}},
+    {"Space", {32, 0x39}}, {"Up", {0, 72}},     {"Down", {0, 80}},  {"Left", {0, 75}},
+    {"Right", {0, 77}},    {"Home", {0, 71}},   {"End", {0, 79}},   {"PgUp", {0, 73}},
+    {"PgDn", {0, 81}},     {"Ins", {0, 82}},    {"Del", {0, 83}},   {"F1", {0, 59}},
+    {"F2", {0, 60}},       {"F3", {0, 61}},     {"F4", {0, 62}},    {"F5", {0, 63}},
+    {"F6", {0, 64}},       {"F7", {0, 65}},     {"F8", {0, 66}},    {"F9", {0, 67}},
+    {"F10", {0, 68}},
+};
+
+// Scan codes of the US keyboard for the printable ASCII characters 32..126.
+constexpr uint8_t kAsciiScan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+};
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::optional<uint32_t> parse_number(std::string_view s, uint32_t max) {
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    uint64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v > max) return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
+
+// Splits a line into words, keeping a quoted string (with \" and \\) as one word that starts
+// with the quote.
+bool split(std::string_view line, std::vector<std::string>& words, std::string& error) {
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        std::string word;
+        if (line[i] == '"') {
+            word += '"';
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+                    word += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) {
+                error = "the string has no closing quote";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+// Decodes UTF-8 into code-page-437 keys.
+bool text_keys(std::string_view utf8, std::vector<BiosKey>& keys, std::string& error) {
+    size_t i = 0;
+    while (i < utf8.size()) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        char32_t c = 0;
+        int extra = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F, extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F, extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07, extra = 3;
+        } else {
+            error = "the text is not valid UTF-8";
+            return false;
+        }
+        if (i + extra >= utf8.size()) {
+            error = "the text is not valid UTF-8";
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            auto cb = static_cast<unsigned char>(utf8[i + k]);
+            if ((cb & 0xC0) != 0x80) {
+                error = "the text is not valid UTF-8";
+                return false;
+            }
+            c = (c << 6) | (cb & 0x3F);
+        }
+        i += 1 + extra;
+        auto code = unicode_to_cp437(c);
+        if (!code) {
+            error = "the text holds a character that code page 437 does not have";
+            return false;
+        }
+        keys.push_back(key_for_char(*code));
+    }
+    return true;
+}
+
+bool valid_dump_name(std::string_view name) {
+    if (name.empty() || name[0] == '.') return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+bool parse_line(const std::vector<std::string>& w, ScriptCommand& cmd, std::string& error) {
+    const std::string& verb = w[0];
+    auto one_number = [&](uint32_t& out) {
+        if (w.size() != 2) {
+            error = "\"" + verb + "\" takes one number";
+            return false;
+        }
+        auto n = parse_number(w[1], 0xFFFFFFFFu);
+        if (!n) {
+            error = "\"" + w[1] + "\" is not a number";
+            return false;
+        }
+        out = *n;
+        return true;
+    };
+    if (verb == "key") {
+        cmd.kind = ScriptCommand::Kind::keys;
+        if (w.size() < 2) {
+            error = "\"key\" needs at least one key name";
+            return false;
+        }
+        for (size_t i = 1; i < w.size(); ++i) {
+            if (w[i].rfind("ch=", 0) == 0) {
+                auto ch = parse_number(std::string_view(w[i]).substr(3), 255);
+                if (!ch || i + 1 >= w.size() || w[i + 1].rfind("scan=", 0) != 0) {
+                    error = "a raw key is written ch=N scan=M, with N and M from 0 to 255";
+                    return false;
+                }
+                auto scan = parse_number(std::string_view(w[i + 1]).substr(5), 255);
+                if (!scan) {
+                    error = "a raw key is written ch=N scan=M, with N and M from 0 to 255";
+                    return false;
+                }
+                cmd.keys.push_back({static_cast<uint8_t>(*ch), static_cast<uint8_t>(*scan)});
+                ++i;
+                continue;
+            }
+            BiosKey k;
+            if (!key_by_name(w[i], k)) {
+                error = "unknown key name \"" + w[i] + "\"";
+                return false;
+            }
+            cmd.keys.push_back(k);
+        }
+        return true;
+    }
+    if (verb == "text") {
+        cmd.kind = ScriptCommand::Kind::keys;
+        if (w.size() != 2 || w[1].empty() || w[1][0] != '"') {
+            error = "\"text\" takes one quoted string";
+            return false;
+        }
+        return text_keys(std::string_view(w[1]).substr(1), cmd.keys, error);
+    }
+    if (verb == "idle") {
+        cmd.kind = ScriptCommand::Kind::idle;
+        return one_number(cmd.count);
+    }
+    if (verb == "wait") {
+        cmd.kind = ScriptCommand::Kind::wait;
+        return one_number(cmd.count);
+    }
+    if (verb == "dump") {
+        cmd.kind = ScriptCommand::Kind::dump;
+        if (w.size() != 2 || !valid_dump_name(w[1])) {
+            error = "\"dump\" takes one name of letters, digits, '_', '-' and '.'";
+            return false;
+        }
+        cmd.name = w[1];
+        return true;
+    }
+    error = "unknown command \"" + verb + "\"";
+    return false;
+}
+
+}  // namespace
+
+BiosKey key_for_char(uint8_t ch) {
+    if (ch >= 32 && ch <= 126) return {ch, kAsciiScan[ch - 32]};
+    for (const auto& nk : kNamedKeys)
+        if (nk.key.ch == ch && ch != 0) return nk.key;
+    return {ch, 0};
+}
+
+bool key_by_name(std::string_view name, BiosKey& key) {
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
+        key = key_for_char(static_cast<uint8_t>(name[0]));
+        return true;
+    }
+    for (const auto& nk : kNamedKeys) {
+        if (iequals(nk.name, name)) {
+            key = nk.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse_script(std::string_view text, Script& script, std::string& error) {
+    script.commands.clear();
+    int line_no = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++line_no;
+        pos = end + 1;
+        std::vector<std::string> words;
+        std::string why;
+        ScriptCommand cmd;
+        if (!split(line, words, why) || (!words.empty() && !parse_line(words, cmd, why))) {
+            error = "line " + std::to_string(line_no) + ": " + why;
+            script.commands.clear();
+            return false;
+        }
+        if (words.empty()) continue;
+        cmd.line = line_no;
+        script.commands.push_back(std::move(cmd));
+    }
+    return true;
+}
+
+}  // namespace pc

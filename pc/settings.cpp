@@ -1,0 +1,61 @@
+#include "pc/settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
+namespace pc {
+
+namespace {
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v;
+}
+
+}  // namespace
+
+std::optional<Settings> read_settings(std::string& error) {
+    Settings s;
+    if (const char* v = env("PC_DISPLAY"); v && *v) {
+        std::string_view d = v;
+        if (d != "headless" && d != "terminal" && d != "window") {
+            error =
+                "PC_DISPLAY must be headless, terminal or window, not \"" + std::string(d) + "\"";
+            return std::nullopt;
+        }
+        s.display = d;
+    }
+    if (const char* v = env("PC_SCRIPT"); v && *v) s.script = v;
+    if (const char* v = env("PC_DUMP_DIR"); v && *v) {
+        s.dump_dir = v;
+        if (access(v, W_OK | X_OK) != 0) {
+            error = "PC_DUMP_DIR \"" + std::string(v) + "\" is not a folder that can be written";
+            return std::nullopt;
+        }
+    }
+    if (const char* v = env("PC_SPEED"); v && *v) {
+        std::string_view sp = v;
+        if (sp == "max") {
+            s.paced = false;
+        } else if (sp != "paced") {
+            error = "PC_SPEED must be paced or max, not \"" + std::string(sp) + "\"";
+            return std::nullopt;
+        }
+    }
+    if (const char* v = env("PC_HEAP"); v && *v) {
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long n = std::strtoull(v, &end, 10);
+        if (*v == '-' || *end != '\0' || errno != 0 || n > 0xFFFFFFFFull) {
+            error = "PC_HEAP must be a number of bytes up to 4294967295, not \"" + std::string(v) +
+                    "\"";
+            return std::nullopt;
+        }
+        s.heap_bytes = static_cast<uint32_t>(n);
+    }
+    return s;
+}
+
+}  // namespace pc

@@ -1,0 +1,23 @@
+// The machine's settings, read from the environment once at start (PC_DISPLAY, PC_SCRIPT,
+// PC_DUMP_DIR, PC_SPEED, PC_HEAP).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+struct Settings {
+    std::string display;                  // "", "headless", "terminal" or "window"
+    std::string script;                   // path of the input script, or empty
+    std::optional<std::string> dump_dir;  // set when PC_DUMP_DIR is
+    bool paced = true;
+    uint32_t heap_bytes = 563200;
+};
+
+inline constexpr uint32_t kDefaultHeapBytes = 563200;
+
+// The settings from `getenv`; on a bad value, nullopt and a one-line reason in `error`.
+std::optional<Settings> read_settings(std::string& error);
+
+}  // namespace pc

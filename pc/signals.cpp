@@ -1,0 +1,93 @@
+#include "pc/signals.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "pc/machine.h"
+
+namespace pc::signals {
+
+namespace {
+
+std::atomic<int> ending_signal{0};
+std::atomic<bool> stop_requested{false};
+std::atomic<bool> continued{false};
+
+void on_end_signal(int sig) {
+    int expected = 0;
+    if (!ending_signal.compare_exchange_strong(expected, sig)) {
+        // A second request while the first is still unhandled: the program is not reaching a
+        // service call, so end at once.
+        if (auto& d = machine::state().display) d->emergency_restore();
+        _exit(128 + sig);
+    }
+}
+
+void on_crash_signal(int sig) {
+    if (auto& d = machine::state().display) d->emergency_restore();
+    std::signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void on_stop_signal(int) {
+    stop_requested = true;
+}
+void on_continue_signal(int) {
+    continued = true;
+}
+
+void set_handler(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a wait is cut short and the signal handled
+    sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void install(bool restore_on_crash) {
+    set_handler(SIGINT, on_end_signal);
+    set_handler(SIGTERM, on_end_signal);
+    set_handler(SIGHUP, on_end_signal);
+    set_handler(SIGTSTP, on_stop_signal);
+    set_handler(SIGCONT, on_continue_signal);
+    // A write past a file-size limit fails with an error instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (restore_on_crash) {
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            set_handler(sig, on_crash_signal);
+    }
+}
+
+bool pending() {
+    return ending_signal.load() != 0 || stop_requested.load() || continued.load();
+}
+
+void handle_pending() {
+    if (!pending()) return;
+    if (int sig = ending_signal.load(); sig != 0) {
+        machine::finish(static_cast<uint8_t>(128 + sig), "");
+    }
+    auto& display = machine::state().display;
+    if (stop_requested.exchange(false)) {
+        if (display) display->suspend();
+        std::signal(SIGTSTP, SIG_DFL);
+        raise(SIGTSTP);  // stops here until the shell continues us
+        set_handler(SIGTSTP, on_stop_signal);
+        continued = false;
+        if (display) display->resume();
+    }
+    if (continued.exchange(false)) {
+        if (display) display->resume();
+    }
+}
+
+void raise_quit() {
+    ending_signal = SIGTERM;
+}
+
+}  // namespace pc::signals

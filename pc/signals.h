@@ -1,0 +1,21 @@
+// Host signals: a program ends by its own exit path on SIGINT, SIGTERM and SIGHUP; crash
+// signals put the host display back before the process dies; SIGTSTP suspends the display.
+#pragma once
+
+namespace pc::signals {
+
+// Installs the handlers (once, at program start); crash signals restore the display only when
+// `restore_on_crash` (a headless machine has nothing to restore, and sanitizers keep theirs).
+void install(bool restore_on_crash);
+
+// True when a signal waits to be handled (waits are cut short by it).
+bool pending();
+
+// Handles a waiting signal at a service call: ending the program (exit chain, then exit code
+// 128 + signal), or suspending and resuming the display.
+void handle_pending();
+
+// The display was closed by the user: handled as SIGTERM.
+void raise_quit();
+
+}  // namespace pc::signals
