@@ -1,0 +1,46 @@
+// bench-links: pc
+// The machine's own costs: a paced headless poll loop, and the page clear and copy that every
+// frame benchmark is compared with.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "pc/heap.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+
+namespace {
+
+// 700 empty polls are 10 s of machine time on the virtual clock.
+void PacedPollLoop700(benchmark::State& state) {
+    for (auto _ : state) {
+        pc::machine::reset(pc::Settings{});
+        for (int i = 0; i < 700; ++i) benchmark::DoNotOptimize(pc::key_waiting());
+    }
+}
+BENCHMARK(PacedPollLoop700)->Unit(benchmark::kMillisecond);
+
+void PageClear64000(benchmark::State& state) {
+    uint8_t* page = pc::segment(pc::kGraphicsSegment);
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        std::memset(page, ++colour, 64000);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PageClear64000);
+
+void PageCopy64000(benchmark::State& state) {
+    pc::machine::reset(pc::Settings{});
+    auto* back = static_cast<uint8_t*>(pc::heap::alloc(64000));
+    uint8_t* screen = pc::segment(pc::kGraphicsSegment);
+    for (auto _ : state) {
+        std::memcpy(screen, back, 64000);
+        benchmark::ClobberMemory();
+    }
+    pc::heap::release(back, 64000);
+}
+BENCHMARK(PageCopy64000);
+
+}  // namespace

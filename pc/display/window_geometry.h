@@ -1,0 +1,37 @@
+// Where the window shows the PC's 4:3 picture, and how host pointer positions map back.
+#pragma once
+#include <cstdint>
+
+namespace pc::display {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+struct Size {
+    int w = 0, h = 0;
+    bool operator==(const Size&) const = default;
+};
+
+// The largest 4:3 rectangle centred in an output of `w` x `h`; the rest is black borders.
+Rect picture_rect(int w, int h);
+
+// The first window size: the largest multiple of 640x480 that leaves a margin on a desktop of
+// `desktop_w` x `desktop_h` (640x480 when none does).
+Size initial_window_size(int desktop_w, int desktop_h);
+
+// Sharp scaling: the picture is first enlarged by whole factors (each pixel a block of equal
+// size) to at least the target size, then smoothed down to it, so pixels stay sharp and even.
+// The factors are kept within `max_texture` pixels a side.
+Size sharp_prescale(Size source, Size target, int max_texture);
+
+// The mouse driver's position (0..639 x 0..199) for the host pointer at (`x`, `y`) of the output
+// over `picture`, kept within the picture's edges.
+struct DriverPoint {
+    int16_t x = 0, y = 0;
+    bool inside = false;  // the host pointer is over the picture
+};
+DriverPoint driver_point(Rect picture, int x, int y);
+
+}  // namespace pc::display

@@ -1,0 +1,132 @@
+// The DAC ports, the retrace bit, the PIT and the timer interrupt, on the virtual clock.
+#include "pc/ports.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/crt.h"
+#include "pc/interrupts.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/video.h"
+
+namespace {
+
+class Machine : public ::testing::Test {
+  protected:
+    void SetUp() override { pc::machine::reset(pc::Settings{}); }
+};
+
+TEST_F(Machine, DacWritesAutoIncrementAndKeepSixBits) {
+    pc::outb(0x3C8, 10);
+    for (uint8_t v : {1, 2, 3, 0x7F, 0x40, 0xFF}) pc::outb(0x3C9, v);
+    EXPECT_EQ(pc::dac_register(10), (pc::DacEntry{1, 2, 3}));
+    EXPECT_EQ(pc::dac_register(11), (pc::DacEntry{0x3F, 0, 0x3F}));
+
+    pc::outb(0x3C7, 10);
+    uint8_t back[6];
+    for (uint8_t& b : back) b = pc::inb(0x3C9);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 6), (std::vector<uint8_t>{1, 2, 3, 63, 0, 63}));
+}
+
+TEST_F(Machine, DacIndexWrapsAfter255) {
+    pc::outb(0x3C8, 255);
+    for (int i = 0; i < 6; ++i) pc::outb(0x3C9, 9);
+    EXPECT_EQ(pc::dac_register(255), (pc::DacEntry{9, 9, 9}));
+    EXPECT_EQ(pc::dac_register(0), (pc::DacEntry{9, 9, 9}));
+}
+
+TEST_F(Machine, ModeSetLoadsTheStandardPaletteAndClears) {
+    pc::set_dac_register(1, 5, 5, 5);
+    pc::segment(pc::kGraphicsSegment)[100] = 7;
+    pc::set_video_mode(pc::kModeGraphics);
+    EXPECT_EQ(pc::bios_video_mode(), 0x13);
+    EXPECT_EQ(pc::dac_register(1), (pc::DacEntry{0, 0, 42}));
+    EXPECT_EQ(pc::dac_register(255), (pc::DacEntry{0, 0, 0}));
+    EXPECT_EQ(pc::dac_register(31), (pc::DacEntry{63, 63, 63}));
+    EXPECT_EQ(pc::dac_register(32), (pc::DacEntry{0, 0, 63}));
+    EXPECT_EQ(pc::segment(pc::kGraphicsSegment)[100], 0);
+}
+
+TEST_F(Machine, RetraceWaitEndsAtTheStartOfARetrace) {
+    // wait while set, then while clear: the program's usual wait for the next retrace
+    for (int round = 0; round < 3; ++round) {
+        while (pc::inb(0x3DA) & 8) {
+        }
+        while (!(pc::inb(0x3DA) & 8)) {
+        }
+    }
+    int64_t t = pc::machine::now_ns();
+    uint64_t r = pc::machine::refresh_at(t);
+    EXPECT_EQ(r, 2u);  // three retraces: those ending refreshes 0, 1 and 2
+    // The retrace is the last 45 of the refresh's 449 lines.
+    int64_t start = pc::machine::refresh_start(r);
+    double length = static_cast<double>(pc::machine::refresh_start(r + 1) - start);
+    EXPECT_NEAR(static_cast<double>(t - start) / length, 404.0 / 449, 1e-6);
+}
+
+int counted = 0;
+void counting_handler() {
+    ++counted;
+    pc::outb(0x20, 0x20);
+}
+void forgetful_handler() {
+    ++counted;
+}  // never gives the end-of-interrupt
+
+void program_pit(uint16_t divisor) {
+    pc::outb(0x43, 0x36);
+    pc::outb(0x40, divisor & 0xFF);
+    pc::outb(0x40, divisor >> 8);
+}
+
+struct RateCase {
+    uint16_t divisor;
+    int per_second;  // interrupts in one second of machine time
+};
+
+TEST_F(Machine, TimerInterruptsComeAtTheProgrammedRate) {
+    for (RateCase c : {RateCase{11931, 100}, RateCase{0, 18}, RateCase{1193, 1000}}) {
+        pc::machine::reset(pc::Settings{});
+        counted = 0;
+        pc::set_interrupt_vector(8, counting_handler);
+        program_pit(c.divisor);
+        pc::crt::delay(1000);
+        EXPECT_EQ(counted, c.per_second) << "divisor " << c.divisor;
+    }
+}
+
+TEST_F(Machine, BiosTickCountsTheTimeOfDay) {
+    ASSERT_EQ(pc::get_interrupt_vector(8), pc::bios_timer_tick);
+    pc::crt::delay(10000);  // 10 s at 1193180 / 65536 a second
+    const uint8_t* tod = pc::segment(pc::kBiosDataSegment) + pc::kBiosTimeOfDayOffset;
+    EXPECT_EQ(tod[0] | tod[1] << 8, 182);
+}
+
+TEST_F(Machine, NoEndOfInterruptOrInterruptsOffHoldThemBack) {
+    counted = 0;
+    pc::set_interrupt_vector(8, forgetful_handler);
+    pc::crt::delay(1000);
+    EXPECT_EQ(counted, 1);
+
+    pc::machine::reset(pc::Settings{});
+    counted = 0;
+    pc::set_interrupt_vector(8, counting_handler);
+    pc::cli();
+    pc::crt::delay(1000);
+    EXPECT_EQ(counted, 0);
+    pc::sti();  // the one request the controller kept
+    EXPECT_EQ(counted, 1);
+}
+
+TEST_F(Machine, ConsoleWritesScrollAtTheBottom) {
+    pc::crt::clear_screen();
+    for (int i = 0; i < 26; ++i) pc::crt::write_line("line " + std::to_string(i));
+    const uint8_t* t = pc::segment(pc::kColourTextSegment);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t), 1), "l");
+    EXPECT_EQ(t[5 * 2], '2');  // "line 2" now heads the screen
+    EXPECT_EQ(t[1], 0x07);
+    EXPECT_EQ(pc::crt::where_y(), 25);
+    EXPECT_EQ(pc::crt::where_x(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The heap, the error stop and the exit chain, and the keyboard's pacing and scripts.
+#include "pc/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "pc/crt.h"
+#include "pc/heap.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+
+namespace {
+
+pc::Settings with_heap(uint32_t bytes) {
+    pc::Settings s;
+    s.heap_bytes = bytes;
+    return s;
+}
+
+TEST(Heap, ChargesWhatIsTakenAndGivesItBack) {
+    pc::machine::reset(with_heap(10000));
+    EXPECT_EQ(pc::heap::total_free(), 10000u);
+    void* a = pc::heap::alloc(4002);
+    void* b = pc::heap::alloc(47);
+    EXPECT_EQ(pc::heap::total_free(), 10000u - 4002 - 47);
+    EXPECT_EQ(static_cast<uint8_t*>(a)[4001], 0);
+    EXPECT_EQ(pc::heap::try_alloc(6000), nullptr);
+    pc::heap::release(a, 4002);
+    pc::heap::release(a, 4002);  // twice: the second is ignored
+    EXPECT_EQ(pc::heap::total_free(), 10000u - 47);
+    pc::heap::release(b, 47);
+    EXPECT_EQ(pc::heap::total_free(), 10000u);
+}
+
+void say_a() {
+    std::fputs("A", stderr);
+}
+void say_b() {
+    std::fputs("B", stderr);
+}
+
+// Installs A then B in the manner of modules that chain to the procedure they found.
+pc::ExitProc saved_before_b = nullptr;
+void b_then_chain() {
+    pc::set_exit_proc(saved_before_b);
+    say_b();
+}
+
+void install_a_and_b() {
+    pc::set_exit_proc(say_a);
+    saved_before_b = pc::exit_proc();
+    pc::set_exit_proc(b_then_chain);
+}
+
+TEST(RuntimeDeathTest, HeapExhaustionIsErrorStop203AfterTheExitChain) {
+    EXPECT_EXIT(
+        {
+            pc::machine::reset(with_heap(1000));
+            install_a_and_b();
+            pc::heap::alloc(1001);
+        },
+        ::testing::ExitedWithCode(203), "^BARuntime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\n$");
+}
+
+TEST(RuntimeDeathTest, HaltRunsTheChainOnceWithTheExitCode) {
+    EXPECT_EXIT(
+        {
+            pc::machine::reset(pc::Settings{});
+            install_a_and_b();
+            pc::halt(7);
+        },
+        ::testing::ExitedWithCode(7), "^BA$");
+}
+
+TEST(RuntimeDeathTest, ErrorStopShowsItsLineOnTheTextScreen) {
+    EXPECT_EXIT(
+        {
+            pc::machine::reset(pc::Settings{});
+            pc::crt::clear_screen();
+            pc::set_exit_proc([] {
+                const uint8_t* t = pc::machine::text_page();
+                std::fprintf(stderr, "[%.*s]", 1, reinterpret_cast<const char*>(t));
+            });
+            pc::run_error(2);
+        },
+        ::testing::ExitedWithCode(2), "^\\[R\\]Runtime error 2 at ");
+}
+
+TEST(Keyboard, PacedPollsRunAtSeventyAFrameOnTheVirtualClock) {
+    pc::Settings s;
+    pc::machine::reset(s);
+    for (int i = 0; i < 701; ++i) EXPECT_FALSE(pc::key_waiting());
+    EXPECT_EQ(pc::machine::refresh_at(pc::machine::now_ns()), 700u);
+    EXPECT_NEAR(pc::machine::now_ns() / 1e6, 10000.0, 1.0);
+
+    s.paced = false;
+    pc::machine::reset(s);
+    for (int i = 0; i < 701; ++i) pc::key_waiting();
+    EXPECT_EQ(pc::machine::now_ns(), 0);
+}
+
+TEST(Keyboard, ScriptKeysTypeAheadThroughAFifteenKeyBuffer) {
+    pc::machine::reset(pc::Settings{});
+    auto& st = pc::machine::state();
+    std::string error;
+    ASSERT_TRUE(pc::parse_script("text \"abcdefghijklmnopqrst\"\nidle 2\nkey Up\n",
+                                 st.script.script, error));
+    st.script.given = true;
+    std::string typed;
+    for (int i = 0; i < 20; ++i) typed += static_cast<char>(pc::crt::read_key());
+    EXPECT_EQ(typed, "abcdefghijklmnopqrst");
+    EXPECT_FALSE(pc::key_waiting());  // idle 2
+    EXPECT_FALSE(pc::key_waiting());
+    EXPECT_TRUE(pc::key_waiting());
+    EXPECT_EQ(pc::read_bios_key(), (pc::BiosKey{0, 72}));
+}
+
+TEST(KeyboardDeathTest, AUsedUpScriptEndsTheProgramAfterTenSeconds) {
+    EXPECT_EXIT(
+        {
+            pc::machine::reset(pc::Settings{});
+            pc::machine::state().script.given = true;
+            pc::read_bios_key();
+        },
+        ::testing::ExitedWithCode(124),
+        "^input script ended while the program waited for input\n$");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+"""mousetest end to end: mode 13h, the pointer shown, a line of input, exit code 0."""
+
+import unittest
+
+from pcrun import run
+
+
+class MouseTest(unittest.TestCase):
+    def test_enter_ends_in_mode_13h_with_the_pointer_shown(self):
+        r = run("mousetest", "dump waiting\ntext \"abc\"\nkey Enter\n", seed_data=False)
+        self.assertEqual(r.code, 0, r.stderr)
+        for name in ("waiting", "exit"):
+            d = r.dump(name)
+            self.assertEqual(d.mode, 19)
+            self.assertEqual(d.pointer, {"shown": True, "x": 320, "y": 100})
+            self.assertEqual(d.palette[:3], [[0, 0, 0], [0, 0, 42], [0, 42, 0]])
+            self.assertEqual(d.palette[16:18], [[0, 0, 0], [5, 5, 5]])
+            self.assertEqual(d.palette[255], [0, 0, 0])
+            self.assertEqual(set(d.pixels), {0})  # what was typed is not drawn
+            self.assertEqual(d.png_palette[1], [0, 0, 170])
+        self.assertEqual(r.dump("waiting").time_ms, 0)
+
+    def test_redirected_input_without_a_script(self):
+        for stdin in (b"", b"typed\r\n", b"no line end"):
+            r = run("mousetest", seed_data=False, env={"PC_SCRIPT": None}, stdin=stdin)
+            self.assertEqual(r.code, 0, (stdin, r.stderr))
+            self.assertEqual(r.dump("exit").mode, 19)
+
+    def test_a_used_up_script_ends_the_wait(self):
+        r = run("mousetest", "text \"no enter\"\n", seed_data=False)
+        self.assertEqual(r.code, 124)
+        self.assertEqual(r.stderr, "input script ended while the program waited for input\n")
+        self.assertTrue(10000 <= r.dump("exit").time_ms <= 10000 + 30)  # 10 s, to the refresh
+
+    def test_bad_settings_and_scripts_stop_before_the_program(self):
+        cases = [
+            ({"PC_SPEED": "fast"}, "", 'mousetest: PC_SPEED must be paced or max, not "fast"\n'),
+            ({"PC_DISPLAY": "tv"}, "", 'mousetest: PC_DISPLAY must be headless, terminal or window, not "tv"\n'),
+            ({"PC_HEAP": "12k"}, "", 'mousetest: PC_HEAP must be a number of bytes up to 4294967295, not "12k"\n'),
+            ({"PC_DUMP_DIR": "/nonexistent/dumps"}, "",
+             'mousetest: PC_DUMP_DIR "/nonexistent/dumps" is not a folder that can be written\n'),
+            ({}, "key Enter\nkey Shift\n", 'unknown key name "Shift"'),
+        ]
+        for env, script, message in cases:
+            r = run("mousetest", script, seed_data=False, env=env)
+            self.assertEqual(r.code, 2, env)
+            self.assertIn(message, r.stderr)
+            self.assertFalse(r.has_dump("exit"))
+        r = run("mousetest", "key Enter\nkey Shift\n", seed_data=False)
+        self.assertIn("line 2:", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
