@@ -94,6 +94,9 @@ void release_screen(ScreenBuffer& buffer);
 // (0, 0) when no key is waiting.
 void poll_key(uint8_t& ch, uint8_t& scan);
 
+// Waits until a key is waiting, without reading it.
+void wait_for_key();
+
 // Waits for one key and reads it, then reads every key still waiting.
 void drain_keys();
 

@@ -1,0 +1,88 @@
+#include "roster/program.h"
+
+#include <new>
+
+#include "pc/crt.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+#include "roster/load_class.h"
+#include "roster/menu.h"
+#include "roster/screen.h"
+#include "roster/settings.h"
+
+namespace roster {
+
+uint8_t menu_index = 1;
+uint8_t item_index = 0;
+StudentRec* student_buffer = nullptr;
+
+namespace {
+
+constexpr uint8_t kDesktopChar = 0xB1;  // ▒
+constexpr uint16_t kRawMode = 0x20;     // bit 5 of the device information word
+
+struct Command {
+    uint8_t menu, item;
+    void (*action)();
+};
+
+// The commands the program carries out; Exit program (1, 6) ends the menu loop instead.
+constexpr Command kCommands[] = {
+    {1, 1, load_class_dialog},
+    {6, 5, show_about},
+};
+
+// The printer is opened and set to raw mode once at start; nothing prints to it.
+void open_printer() {
+    pc::dos::OpenResult printer = pc::dos::open_file("LPT1", pc::dos::Access::write);
+    if (!printer) return;
+    uint16_t info = pc::dos::get_device_info(printer.handle);
+    pc::dos::set_device_info(printer.handle, info | kRawMode);
+}
+
+void draw_desktop() {
+    fill_screen(kDesktopChar, 15, 0);
+    write_at(kMenuBarText, 1, 1, 0, 7);
+    status_line("");
+}
+
+}  // namespace
+
+void show_about() {
+    ScreenBuffer saved = nullptr;
+    save_screen(saved);
+    draw_window("About", 25, 7, 55, 19, 15, 0);
+    write_at("Talverin", 30, 9, 15, 0);
+    write_at("Version 2.0", 35, 11, 15, 0);
+    write_at("Service hours roll", 33, 13, 15, 0);
+    write_at("Rebuilt in C++ for Linux", 29, 15, 15, 0);
+    write_at("Press any key to continue", 28, 17, 15, 0);
+    wait_for_key();
+    drain_keys();
+    restore_screen(saved);
+    release_screen(saved);
+}
+
+void dispatch_command(uint8_t menu, uint8_t item) {
+    for (const Command& c : kCommands) {
+        if (c.menu == menu && c.item == item) c.action();
+    }
+}
+
+void main_program() {
+    open_printer();
+    set_default_settings();
+    init_screen();
+    set_cursor(false);
+    draw_desktop();
+    menu_index = 1;
+    student_buffer = new (pc::heap::alloc(sizeof(StudentRec))) StudentRec;
+    do {
+        run_menu(menu_index, item_index);
+        dispatch_command(menu_index, item_index);
+    } while (!(menu_index == 1 && item_index == 6));
+    pc::crt::clear_screen();
+    set_cursor(true);
+}
+
+}  // namespace roster
