@@ -1,0 +1,196 @@
+#include "mesh3d/view.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mesh3d/trig.h"
+
+namespace mesh3d {
+namespace {
+
+using Matrix = std::vector<std::vector<int32_t>>;
+
+Matrix CurrentMatrix() {
+    Matrix m(3, std::vector<int32_t>(3));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[r][c] = RotationMatrix[r][c];
+    return m;
+}
+
+Quad Square(int32_t x, int32_t y, int32_t z) {
+    Quad q;
+    q.Corners[0] = {x, y, z};
+    q.Corners[1] = {x + 256, y, z};
+    q.Corners[2] = {x + 256, y + 256, z};
+    q.Corners[3] = {x, y + 256, z};
+    return q;
+}
+
+// Points the mesh lists at quads held by the test, so no heap is involved.
+class ViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override { BuildTrigTables(); }
+    void TearDown() override { QuadCount = 0; }
+
+    void UseMesh(std::vector<Quad> model) {
+        model_ = std::move(model);
+        view_.assign(model_.size(), Quad{});
+        for (size_t i = 0; i < model_.size(); ++i) {
+            ModelQuads[i] = &model_[i];
+            ViewQuads[i] = &view_[i];
+        }
+        QuadCount = static_cast<int16_t>(model_.size());
+    }
+
+    std::vector<Quad> model_, view_;
+};
+
+TEST_F(ViewTest, MatrixAtTellingAngles) {
+    BuildRotation(0, 0, 0);
+    EXPECT_EQ(CurrentMatrix(), (Matrix{{256, 0, 0}, {0, 256, 0}, {0, 0, 256}}));
+    BuildRotation(360, 360, 360);
+    EXPECT_EQ(CurrentMatrix(), (Matrix{{256, 0, 0}, {0, 256, 0}, {0, 0, 256}}));
+    BuildRotation(90, 0, 0);
+    EXPECT_EQ(CurrentMatrix(), (Matrix{{256, 0, 0}, {0, 0, 256}, {0, -256, 0}}));
+    // Start of a surfview view: S1 = -241, C1 = -88, S3 = 128, C3 = 222; every quotient
+    // truncated toward zero on its own (M[3,2] = 53502 / 256 = 208, not 209).
+    BuildRotation(250, 0, 30);
+    EXPECT_EQ(CurrentMatrix(), (Matrix{{222, -128, 0}, {-44, -76, -241}, {120, 208, -88}}));
+}
+
+TEST_F(ViewTest, RotationMovesCornersByPosition) {
+    UseMesh({Square(512, -768, 1024)});
+    BuildRotation(0, 0, 0);
+    TransformMesh(QuadCount);
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(view_[0].Corners[j].X, model_[0].Corners[j].X);
+        EXPECT_EQ(view_[0].Corners[j].Y, model_[0].Corners[j].Y);
+        EXPECT_EQ(view_[0].Corners[j].Z, model_[0].Corners[j].Z);
+    }
+    BuildRotation(90, 0, 0);  // (x, y, z) becomes (x, z, -y)
+    TransformMesh(QuadCount);
+    EXPECT_EQ(view_[0].Corners[2].X, 768);
+    EXPECT_EQ(view_[0].Corners[2].Y, 1024);
+    EXPECT_EQ(view_[0].Corners[2].Z, 512);
+}
+
+TEST_F(ViewTest, EachTermTruncatesTowardZero) {
+    Quad q;
+    q.Corners[0] = {-100, 0, 0};
+    q.Corners[1] = {-100, -255, 0};  // -99 + (-255 * 128) / 256 = -99 - 127
+    UseMesh({q});
+    RotationMatrix[0][0] = 255;
+    RotationMatrix[0][1] = 128;
+    RotationMatrix[0][2] = 0;
+    TransformMesh(1);
+    EXPECT_EQ(view_[0].Corners[0].X, -99);
+    EXPECT_EQ(view_[0].Corners[1].X, -226);
+}
+
+TEST_F(ViewTest, ProjectionOfTellingCorners) {
+    const ViewParameters view{.Distance = 1024, .CentreX = 160, .CentreY = 90};
+    const struct {
+        Corner c;
+        int16_t sx, sy;
+    } cases[] = {
+        {{256, 0, 0}, 224, 90},        {{-256, 0, 0}, 96, 90}, {{0, 0, 0}, 160, 90},
+        {{0, 256, 1024}, 160, 122},    {{-1, -1, 0}, 160, 90},  // truncation toward zero
+        {{256, -256, -512}, 288, -38},
+    };
+    for (const auto& c : cases) {
+        const ScreenPoint p = ProjectCorner(c.c, view);
+        EXPECT_EQ(p.X, c.sx) << c.c.X << "," << c.c.Y << "," << c.c.Z;
+        EXPECT_EQ(p.Y, c.sy) << c.c.X << "," << c.c.Y << "," << c.c.Z;
+    }
+    ViewParameters scaled = view;
+    scaled.Scale = -4;
+    EXPECT_EQ(ProjectCorner({256, 0, 0}, scaled).X, 160 - 256);
+}
+
+TEST_F(ViewTest, CornersNearOrBehindTheEyeStayDefined) {
+    const ViewParameters view{.Distance = 1024, .CentreX = 160, .CentreY = 90};
+    Quad q = Square(0, 0, -768);  // Z + Distance = 256: one model unit in front
+    EXPECT_TRUE(QuadInFrontOfEye(q, view));
+    q.Corners[2].Z = -769;
+    EXPECT_FALSE(QuadInFrontOfEye(q, view));
+    q.Corners[2].Z = -5000;
+    EXPECT_FALSE(QuadInFrontOfEye(q, view));
+    // No division by zero or overflow, whatever the corner.
+    ProjectCorner({2147483647, -2147483647 - 1, -1024}, view);
+    ProjectCorner({2147483647, 2147483647, -2147483647 - 1}, view);
+}
+
+TEST_F(ViewTest, DepthKeyIsMeanCornerDistanceRoundedHalfAway) {
+    const ViewParameters view{.Distance = 1024};
+    // Corner distances from (0, 0, Distance): 0, 1280 and 1024, plus the last one's y.
+    const struct {
+        int32_t last_y;
+        int64_t key;
+    } cases[] = {{3, 577}, {2, 577}, {1, 576}};  // means 576.75, 576.5, 576.25
+    for (const auto& c : cases) {
+        Quad q;
+        q.Corners[0] = {0, 0, 1024};
+        q.Corners[1] = {768, 1024, 1024};
+        q.Corners[2] = {0, 0, 0};
+        q.Corners[3] = {0, c.last_y, 1024};
+        UseMesh({q});
+        view_[0] = q;  // keys are taken of the rotated copies
+        ComputeDepthKey(0, view);
+        EXPECT_EQ(view_[0].DepthKey, c.key) << "last y " << c.last_y;
+    }
+}
+
+TEST_F(ViewTest, DepthKeysKeepTheirOrderForHugeCoordinates) {
+    const ViewParameters view{.Distance = 30720};
+    // Differences far past 46340, where 32-bit squares overflow, and a key past 2^31.
+    UseMesh({Square(0, 0, -2147483000), Square(0, 0, 2147483000), Square(0, 0, -1000000000)});
+    BuildRotation(0, 0, 0);
+    TransformMesh(QuadCount);
+    OrderByDepth(view);
+    EXPECT_EQ(ViewQuads[0]->Corners[0].Z, -1000000000);
+    EXPECT_EQ(ViewQuads[1]->Corners[0].Z, 2147483000);
+    EXPECT_EQ(ViewQuads[2]->Corners[0].Z, -2147483000);
+    EXPECT_LT(ViewQuads[1]->DepthKey, ViewQuads[2]->DepthKey);
+}
+
+TEST_F(ViewTest, SortOrdersReferencesByKey) {
+    UseMesh(std::vector<Quad>(4));
+    const int64_t keys[] = {5, 3, 9, 3};
+    for (int i = 0; i < 4; ++i) view_[i].DepthKey = keys[i];
+    SortByDepth(0, 3);
+    EXPECT_EQ(ViewQuads[0], &view_[3]);
+    EXPECT_EQ(ViewQuads[1], &view_[1]);
+    EXPECT_EQ(ViewQuads[2], &view_[0]);
+    EXPECT_EQ(ViewQuads[3], &view_[2]);
+    EXPECT_EQ(ModelQuads[0], &model_[0]);  // the model list keeps its order
+}
+
+TEST_F(ViewTest, OrderByDepthPaintsFarToNearAndKeepsRotationPairing) {
+    // Three squares at the origin's depth, one unit nearer and one farther (larger z is farther
+    // from the eye, so its key is smaller).
+    UseMesh({Square(0, 0, 0), Square(0, 0, -256), Square(0, 0, 256)});
+    const ViewParameters view{.Distance = 1024};
+    BuildRotation(0, 0, 0);
+    TransformMesh(QuadCount);
+    OrderByDepth(view);
+    EXPECT_EQ(ViewQuads[0]->Corners[0].Z, 256);
+    EXPECT_EQ(ViewQuads[1]->Corners[0].Z, 0);
+    EXPECT_EQ(ViewQuads[2]->Corners[0].Z, -256);
+    // The next rotation fills the view records by list position, whatever they held before.
+    TransformMesh(QuadCount);
+    EXPECT_EQ(ViewQuads[0]->Corners[0].Z, 0);
+    EXPECT_EQ(ViewQuads[2]->Corners[0].Z, 256);
+}
+
+TEST_F(ViewTest, OneQuadStaysAndNoQuadsIsNothing) {
+    UseMesh({Square(0, 0, 0)});
+    OrderByDepth(ViewParameters{.Distance = 1024});
+    EXPECT_EQ(ViewQuads[0], &view_[0]);
+    UseMesh({});
+    OrderByDepth(ViewParameters{.Distance = 1024});
+    EXPECT_EQ(QuadCount, 0);
+}
+
+}  // namespace
+}  // namespace mesh3d
