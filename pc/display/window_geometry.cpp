@@ -37,8 +37,8 @@ Size sharp_prescale(Size source, Size target, int max_texture) {
 DriverPoint driver_point(Rect picture, int x, int y) {
     DriverPoint p;
     if (picture.w <= 0 || picture.h <= 0) return p;
-    p.inside = x >= picture.x && x < picture.x + picture.w && y >= picture.y &&
-               y < picture.y + picture.h;
+    p.inside =
+        x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h;
     const int dx = std::clamp(x - picture.x, 0, picture.w - 1);
     const int dy = std::clamp(y - picture.y, 0, picture.h - 1);
     p.x = static_cast<int16_t>(int64_t{dx} * kDriverWidth / picture.w);

@@ -22,45 +22,73 @@ std::optional<Variants> special_key(SDL_Scancode code) {
                         {0, uint8_t(0x68 + i)}};
     }
     switch (code) {
-        case SDL_SCANCODE_ESCAPE: return Variants{{27, 0x01}, {27, 0x01}, {27, 0x01}, {0, 0x01}};
+        case SDL_SCANCODE_ESCAPE:
+            return Variants{{27, 0x01}, {27, 0x01}, {27, 0x01}, {0, 0x01}};
         case SDL_SCANCODE_BACKSPACE:
             return Variants{{8, 0x0E}, {8, 0x0E}, {127, 0x0E}, {0, 0x0E}};
-        case SDL_SCANCODE_TAB: return Variants{{9, 0x0F}, {0, 0x0F}, {0, 0x94}, {0, 0xA5}};
+        case SDL_SCANCODE_TAB:
+            return Variants{{9, 0x0F}, {0, 0x0F}, {0, 0x94}, {0, 0xA5}};
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return Variants{{13, 0x1C}, {13, 0x1C}, {10, 0x1C}, {}};
-        case SDL_SCANCODE_F11: return Variants{{0, 0x85}, {0, 0x87}, {0, 0x89}, {0, 0x8B}};
-        case SDL_SCANCODE_HOME: return Variants{{0, 0x47}, {0, 0x47}, {0, 0x77}, {0, 0x97}};
-        case SDL_SCANCODE_UP: return Variants{{0, 0x48}, {0, 0x48}, {0, 0x8D}, {0, 0x98}};
-        case SDL_SCANCODE_PAGEUP: return Variants{{0, 0x49}, {0, 0x49}, {0, 0x84}, {0, 0x99}};
-        case SDL_SCANCODE_LEFT: return Variants{{0, 0x4B}, {0, 0x4B}, {0, 0x73}, {0, 0x9B}};
-        case SDL_SCANCODE_RIGHT: return Variants{{0, 0x4D}, {0, 0x4D}, {0, 0x74}, {0, 0x9D}};
-        case SDL_SCANCODE_END: return Variants{{0, 0x4F}, {0, 0x4F}, {0, 0x75}, {0, 0x9F}};
-        case SDL_SCANCODE_DOWN: return Variants{{0, 0x50}, {0, 0x50}, {0, 0x91}, {0, 0xA0}};
-        case SDL_SCANCODE_PAGEDOWN: return Variants{{0, 0x51}, {0, 0x51}, {0, 0x76}, {0, 0xA1}};
-        case SDL_SCANCODE_INSERT: return Variants{{0, 0x52}, {0, 0x52}, {0, 0x92}, {0, 0xA2}};
-        case SDL_SCANCODE_DELETE: return Variants{{0, 0x53}, {0, 0x53}, {0, 0x93}, {0, 0xA3}};
-        default: return std::nullopt;
+        case SDL_SCANCODE_KP_ENTER:
+            return Variants{{13, 0x1C}, {13, 0x1C}, {10, 0x1C}, {}};
+        case SDL_SCANCODE_F11:
+            return Variants{{0, 0x85}, {0, 0x87}, {0, 0x89}, {0, 0x8B}};
+        case SDL_SCANCODE_HOME:
+            return Variants{{0, 0x47}, {0, 0x47}, {0, 0x77}, {0, 0x97}};
+        case SDL_SCANCODE_UP:
+            return Variants{{0, 0x48}, {0, 0x48}, {0, 0x8D}, {0, 0x98}};
+        case SDL_SCANCODE_PAGEUP:
+            return Variants{{0, 0x49}, {0, 0x49}, {0, 0x84}, {0, 0x99}};
+        case SDL_SCANCODE_LEFT:
+            return Variants{{0, 0x4B}, {0, 0x4B}, {0, 0x73}, {0, 0x9B}};
+        case SDL_SCANCODE_RIGHT:
+            return Variants{{0, 0x4D}, {0, 0x4D}, {0, 0x74}, {0, 0x9D}};
+        case SDL_SCANCODE_END:
+            return Variants{{0, 0x4F}, {0, 0x4F}, {0, 0x75}, {0, 0x9F}};
+        case SDL_SCANCODE_DOWN:
+            return Variants{{0, 0x50}, {0, 0x50}, {0, 0x91}, {0, 0xA0}};
+        case SDL_SCANCODE_PAGEDOWN:
+            return Variants{{0, 0x51}, {0, 0x51}, {0, 0x76}, {0, 0xA1}};
+        case SDL_SCANCODE_INSERT:
+            return Variants{{0, 0x52}, {0, 0x52}, {0, 0x92}, {0, 0xA2}};
+        case SDL_SCANCODE_DELETE:
+            return Variants{{0, 0x53}, {0, 0x53}, {0, 0x93}, {0, 0xA3}};
+        default:
+            return std::nullopt;
     }
 }
 
 // The keypad's digits and point without Num Lock are the cursor keys.
 SDL_Scancode keypad_as_cursor_key(SDL_Scancode code) {
     switch (code) {
-        case SDL_SCANCODE_KP_7: return SDL_SCANCODE_HOME;
-        case SDL_SCANCODE_KP_8: return SDL_SCANCODE_UP;
-        case SDL_SCANCODE_KP_9: return SDL_SCANCODE_PAGEUP;
-        case SDL_SCANCODE_KP_4: return SDL_SCANCODE_LEFT;
-        case SDL_SCANCODE_KP_6: return SDL_SCANCODE_RIGHT;
-        case SDL_SCANCODE_KP_1: return SDL_SCANCODE_END;
-        case SDL_SCANCODE_KP_2: return SDL_SCANCODE_DOWN;
-        case SDL_SCANCODE_KP_3: return SDL_SCANCODE_PAGEDOWN;
-        case SDL_SCANCODE_KP_0: return SDL_SCANCODE_INSERT;
-        case SDL_SCANCODE_KP_PERIOD: return SDL_SCANCODE_DELETE;
-        default: return code;
+        case SDL_SCANCODE_KP_7:
+            return SDL_SCANCODE_HOME;
+        case SDL_SCANCODE_KP_8:
+            return SDL_SCANCODE_UP;
+        case SDL_SCANCODE_KP_9:
+            return SDL_SCANCODE_PAGEUP;
+        case SDL_SCANCODE_KP_4:
+            return SDL_SCANCODE_LEFT;
+        case SDL_SCANCODE_KP_6:
+            return SDL_SCANCODE_RIGHT;
+        case SDL_SCANCODE_KP_1:
+            return SDL_SCANCODE_END;
+        case SDL_SCANCODE_KP_2:
+            return SDL_SCANCODE_DOWN;
+        case SDL_SCANCODE_KP_3:
+            return SDL_SCANCODE_PAGEDOWN;
+        case SDL_SCANCODE_KP_0:
+            return SDL_SCANCODE_INSERT;
+        case SDL_SCANCODE_KP_PERIOD:
+            return SDL_SCANCODE_DELETE;
+        default:
+            return code;
     }
 }
 
-bool is_letter(SDL_Scancode code) { return code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z; }
+bool is_letter(SDL_Scancode code) {
+    return code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z;
+}
 
 // Ctrl with a key that types: the control character the PC gives, if any.
 std::optional<BiosKey> ctrl_key(SDL_Scancode code, SDL_Keycode sym, uint8_t scan) {
@@ -70,14 +98,22 @@ std::optional<BiosKey> ctrl_key(SDL_Scancode code, SDL_Keycode sym, uint8_t scan
         return BiosKey{uint8_t(letter + 1), scan};
     }
     switch (code) {
-        case SDL_SCANCODE_2: return BiosKey{0, scan};
-        case SDL_SCANCODE_6: return BiosKey{0x1E, scan};
-        case SDL_SCANCODE_MINUS: return BiosKey{0x1F, scan};
-        case SDL_SCANCODE_LEFTBRACKET: return BiosKey{0x1B, scan};
-        case SDL_SCANCODE_RIGHTBRACKET: return BiosKey{0x1D, scan};
-        case SDL_SCANCODE_BACKSLASH: return BiosKey{0x1C, scan};
-        case SDL_SCANCODE_SPACE: return BiosKey{0x20, scan};
-        default: return std::nullopt;
+        case SDL_SCANCODE_2:
+            return BiosKey{0, scan};
+        case SDL_SCANCODE_6:
+            return BiosKey{0x1E, scan};
+        case SDL_SCANCODE_MINUS:
+            return BiosKey{0x1F, scan};
+        case SDL_SCANCODE_LEFTBRACKET:
+            return BiosKey{0x1B, scan};
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return BiosKey{0x1D, scan};
+        case SDL_SCANCODE_BACKSLASH:
+            return BiosKey{0x1C, scan};
+        case SDL_SCANCODE_SPACE:
+            return BiosKey{0x20, scan};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -87,10 +123,14 @@ std::optional<BiosKey> alt_key(SDL_Scancode code, uint8_t scan) {
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0)
         return BiosKey{0, uint8_t(0x78 + (code - SDL_SCANCODE_1))};
     switch (code) {
-        case SDL_SCANCODE_MINUS: return BiosKey{0, 0x82};
-        case SDL_SCANCODE_EQUALS: return BiosKey{0, 0x83};
-        case SDL_SCANCODE_SPACE: return BiosKey{0x20, scan};
-        default: return std::nullopt;
+        case SDL_SCANCODE_MINUS:
+            return BiosKey{0, 0x82};
+        case SDL_SCANCODE_EQUALS:
+            return BiosKey{0, 0x83};
+        case SDL_SCANCODE_SPACE:
+            return BiosKey{0x20, scan};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -102,8 +142,11 @@ KeyPress bios(BiosKey key) {
 // Decodes one UTF-8 character at `pos`, moving past it; nullopt for a malformed sequence.
 std::optional<char32_t> next_utf8(std::string_view s, size_t& pos) {
     const uint8_t lead = static_cast<uint8_t>(s[pos++]);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-                : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra < 0) return std::nullopt;
     char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
     for (; extra > 0; --extra) {
@@ -124,36 +167,66 @@ uint8_t bios_scan_code(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0)
         return static_cast<uint8_t>(0x02 + (code - SDL_SCANCODE_1));
     switch (code) {
-        case SDL_SCANCODE_MINUS: return 0x0C;
-        case SDL_SCANCODE_EQUALS: return 0x0D;
-        case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-        case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-        case SDL_SCANCODE_SEMICOLON: return 0x27;
-        case SDL_SCANCODE_APOSTROPHE: return 0x28;
-        case SDL_SCANCODE_GRAVE: return 0x29;
-        case SDL_SCANCODE_BACKSLASH: return 0x2B;
-        case SDL_SCANCODE_NONUSHASH: return 0x2B;
-        case SDL_SCANCODE_COMMA: return 0x33;
-        case SDL_SCANCODE_PERIOD: return 0x34;
-        case SDL_SCANCODE_SLASH: return 0x35;
-        case SDL_SCANCODE_SPACE: return 0x39;
-        case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-        case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-        case SDL_SCANCODE_KP_MINUS: return 0x4A;
-        case SDL_SCANCODE_KP_PLUS: return 0x4E;
-        case SDL_SCANCODE_KP_DIVIDE: return 0x35;
-        case SDL_SCANCODE_KP_7: return 0x47;
-        case SDL_SCANCODE_KP_8: return 0x48;
-        case SDL_SCANCODE_KP_9: return 0x49;
-        case SDL_SCANCODE_KP_4: return 0x4B;
-        case SDL_SCANCODE_KP_5: return 0x4C;
-        case SDL_SCANCODE_KP_6: return 0x4D;
-        case SDL_SCANCODE_KP_1: return 0x4F;
-        case SDL_SCANCODE_KP_2: return 0x50;
-        case SDL_SCANCODE_KP_3: return 0x51;
-        case SDL_SCANCODE_KP_0: return 0x52;
-        case SDL_SCANCODE_KP_PERIOD: return 0x53;
-        default: return 0;
+        case SDL_SCANCODE_MINUS:
+            return 0x0C;
+        case SDL_SCANCODE_EQUALS:
+            return 0x0D;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 0x1A;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 0x1B;
+        case SDL_SCANCODE_SEMICOLON:
+            return 0x27;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 0x28;
+        case SDL_SCANCODE_GRAVE:
+            return 0x29;
+        case SDL_SCANCODE_BACKSLASH:
+            return 0x2B;
+        case SDL_SCANCODE_NONUSHASH:
+            return 0x2B;
+        case SDL_SCANCODE_COMMA:
+            return 0x33;
+        case SDL_SCANCODE_PERIOD:
+            return 0x34;
+        case SDL_SCANCODE_SLASH:
+            return 0x35;
+        case SDL_SCANCODE_SPACE:
+            return 0x39;
+        case SDL_SCANCODE_NONUSBACKSLASH:
+            return 0x56;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return 0x37;
+        case SDL_SCANCODE_KP_MINUS:
+            return 0x4A;
+        case SDL_SCANCODE_KP_PLUS:
+            return 0x4E;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return 0x35;
+        case SDL_SCANCODE_KP_7:
+            return 0x47;
+        case SDL_SCANCODE_KP_8:
+            return 0x48;
+        case SDL_SCANCODE_KP_9:
+            return 0x49;
+        case SDL_SCANCODE_KP_4:
+            return 0x4B;
+        case SDL_SCANCODE_KP_5:
+            return 0x4C;
+        case SDL_SCANCODE_KP_6:
+            return 0x4D;
+        case SDL_SCANCODE_KP_1:
+            return 0x4F;
+        case SDL_SCANCODE_KP_2:
+            return 0x50;
+        case SDL_SCANCODE_KP_3:
+            return 0x51;
+        case SDL_SCANCODE_KP_0:
+            return 0x52;
+        case SDL_SCANCODE_KP_PERIOD:
+            return 0x53;
+        default:
+            return 0;
     }
 }
 
@@ -164,16 +237,25 @@ KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod) {
     if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && any_alt && !ctrl)
         return {KeyPress::Kind::Fullscreen, {}};
     if (!(mod & KMOD_NUM)) code = keypad_as_cursor_key(code);
-    if (auto v = special_key(code)) return bios(alt ? v->alt : ctrl ? v->ctrl : shift ? v->shift
-                                                                                   : v->normal);
+    if (auto v = special_key(code))
+        return bios(alt ? v->alt : ctrl ? v->ctrl : shift ? v->shift : v->normal);
     switch (code) {
-        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-        case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
-        case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_MODE:
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+        case SDL_SCANCODE_CAPSLOCK:
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+        case SDL_SCANCODE_SCROLLLOCK:
+        case SDL_SCANCODE_MODE:
         case SDL_SCANCODE_KP_5:
             return {};
-        default: break;
+        default:
+            break;
     }
     const uint8_t scan = bios_scan_code(code);
     if (alt) {
@@ -205,7 +287,8 @@ std::vector<BiosKey> KeyTranslator::text(std::string_view utf8) {
     for (size_t pos = 0; pos < utf8.size();) {
         auto c = next_utf8(utf8, pos);
         if (!c) continue;
-        if (auto code = unicode_to_cp437(*c); code && *code != 0) keys.push_back({*code, text_scan});
+        if (auto code = unicode_to_cp437(*c); code && *code != 0)
+            keys.push_back({*code, text_scan});
     }
     return keys;
 }
