@@ -24,26 +24,39 @@ uint16_t radius_for(double size, double scale) {
     return clamp_radius(round_wide(size * scale / 10000));
 }
 
-// The scale in fixed-point notation with two decimals, at least four characters wide.
-std::string scale_text(double scale) {
-    const int length = std::snprintf(nullptr, 0, "%4.2f", scale);
+// `format` applied to `value`.
+std::string formatted(const char* format, double value) {
+    const int length = std::snprintf(nullptr, 0, format, value);
     std::string text(static_cast<size_t>(std::max(length, 0)), ' ');
-    std::snprintf(text.data(), text.size() + 1, "%4.2f", scale);
+    std::snprintf(text.data(), text.size() + 1, format, value);
     return text;
 }
 
-// The scale times `factor`, unless that leaves the normal reals (overflow to infinity, or
-// underflow towards zero from which no zoom would come back).
-double zoomed(double scale, double factor) {
-    const double next = scale * factor;
-    return std::isnormal(next) ? next : scale;
+// The scale in fixed-point notation with two decimals, at least four characters wide, halves
+// rounded away from zero. printf rounds exact halves to even; the only reals exactly halfway
+// between two hundredths are odd multiples of 1/8 (91.125 after six zooms in), written with
+// three decimals exactly and then rounded up by hand (their second decimal is 2 or 7: no carry).
+std::string scale_text(double scale) {
+    if (std::abs(std::fmod(scale * 8, 2)) != 1) {
+        return formatted("%4.2f", scale);
+    }
+    std::string text = formatted("%.3f", scale);
+    text.pop_back();
+    ++text.back();
+    return text;
+}
+
+// `next` becomes the scale unless it leaves the normal reals: an overflow to infinity, or an
+// underflow towards zero, from which no zoom would come back.
+void zoom_to(double& scale, double next) {
+    if (std::isnormal(next)) scale = next;
 }
 
 void zoom_in(double& scale) {
-    scale = zoomed(scale, kZoom);
+    zoom_to(scale, scale * kZoom);
 }
 void zoom_out(double& scale) {
-    scale = zoomed(scale, 1 / kZoom);
+    zoom_to(scale, scale / kZoom);
 }
 
 }  // namespace
