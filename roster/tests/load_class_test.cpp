@@ -1,0 +1,205 @@
+// Load Class: the sort, the list's paging and scroll thumb, the gauges, and whole runs of the
+// command over class files in a scratch folder.
+#include "roster/load_class.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "pc/heap.h"
+#include "roster/settings.h"
+#include "roster/tests/machine_helpers.h"
+
+namespace roster {
+namespace {
+
+using namespace roster::testing;
+
+// Fills record_table with one record per name (its id the position, from 1) and sorts it.
+std::vector<std::string> sorted(const std::vector<std::string>& names) {
+    std::vector<StudentRec> records(names.size());
+    record_table.clear();
+    for (size_t i = 0; i < names.size(); ++i) {
+        set_name(records[i].last_name, names[i]);
+        records[i].id = static_cast<int32_t>(i + 1);
+        record_table.push_back(&records[i]);
+    }
+    sort_by_last_name(1, static_cast<int32_t>(names.size()));
+    std::vector<std::string> out;
+    for (StudentRec* rec : record_table) out.push_back(name_text(rec->last_name));
+    record_table.clear();
+    return out;
+}
+
+TEST(SortByLastName, ByteOrderPrefixFirst) {
+    using V = std::vector<std::string>;
+    struct Case {
+        V in, out;
+    } cases[] = {
+        {{"Smith", "Adams", "adams"}, {"Adams", "Smith", "adams"}},
+        {{"Ann", "An", "A", ""}, {"", "A", "An", "Ann"}},
+        {{"b", "B", "\x80", "a"}, {"B", "a", "b", "\x80"}},  // bytes above 127 sort last
+        {{"One"}, {"One"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sorted(c.in), c.out);
+}
+
+TEST(SortByLastName, SortedReverseAndEqualInputs) {
+    for (int n : {2, 3, 21, 22, 300, 1001}) {
+        std::vector<std::string> up, down, same(n, "Equal");
+        for (int i = 0; i < n; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "N%05d", i);
+            up.push_back(name);
+        }
+        down.assign(up.rbegin(), up.rend());
+        EXPECT_EQ(sorted(up), up) << n;
+        EXPECT_EQ(sorted(down), up) << n;
+        EXPECT_EQ(sorted(same), same) << n;
+    }
+}
+
+TEST(SortByLastName, KeepsEveryRecord) {
+    std::vector<StudentRec> records(50);
+    record_table.clear();
+    for (int i = 0; i < 50; ++i) {
+        set_name(records[i].last_name, i % 3 == 0 ? "Same" : std::string(1, char('z' - i % 26)));
+        records[i].id = i;
+        record_table.push_back(&records[i]);
+    }
+    sort_by_last_name(1, 50);
+    std::vector<int32_t> ids;
+    for (StudentRec* r : record_table) ids.push_back(r->id);
+    std::sort(ids.begin(), ids.end());
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(ids[i], i);
+    record_table.clear();
+}
+
+TEST(ListView, Paging) {
+    struct Case {
+        int32_t count;
+        ListView from;
+        std::string_view key;
+        ListView to;
+    } cases[] = {
+        {100, {1, 1}, "Down", {2, 1}},      {100, {21, 1}, "Down", {22, 2}},
+        {100, {22, 2}, "Up", {21, 2}},      {100, {5, 1}, "PgUp", {1, 1}},
+        {100, {1, 1}, "PgDn", {21, 1}},     {100, {21, 1}, "PgDn", {41, 21}},
+        {100, {50, 30}, "End", {100, 80}},  {100, {100, 80}, "Home", {1, 1}},
+        {100, {1, 1}, "Up", {1, 1}},        {100, {100, 80}, "Down", {100, 80}},
+        {100, {95, 80}, "PgDn", {100, 80}}, {21, {1, 1}, "End", {21, 1}},
+        {22, {1, 1}, "End", {22, 2}},       {0, {1, 1}, "End", {1, 1}},
+        {0, {1, 1}, "Down", {1, 1}},        {40000, {1, 1}, "End", {40000, 39980}},
+    };
+    for (const Case& c : cases) {
+        pc::BiosKey key;
+        ASSERT_TRUE(pc::key_by_name(c.key, key));
+        ListView v = c.from;
+        move_in_list(v, key.scan, c.count);
+        EXPECT_EQ(v.cur, c.to.cur) << c.key << " from " << c.from.cur << " of " << c.count;
+        EXPECT_EQ(v.top, c.to.top) << c.key << " from " << c.from.cur << " of " << c.count;
+    }
+}
+
+TEST(ListView, ScrollThumb) {
+    EXPECT_EQ(scroll_thumb_row(50, 100), 13);
+    EXPECT_EQ(scroll_thumb_row(1, 100), 4);
+    EXPECT_EQ(scroll_thumb_row(100, 100), 22);
+    EXPECT_EQ(scroll_thumb_row(3, 12), 9);  // 4.5 rounds up
+    EXPECT_EQ(scroll_thumb_row(1, 0), 4);
+}
+
+TEST(Gauges, RoundHalvesUp) {
+    EXPECT_EQ(records_gauge_cells(1, 100), 1u);  // 0.5
+    EXPECT_EQ(records_gauge_cells(1, 101), 0u);
+    EXPECT_EQ(records_gauge_cells(3, 3), 50u);
+    EXPECT_EQ(memory_gauge_mark(563200), 43u);  // 42.97
+    EXPECT_EQ(memory_gauge_mark(640 * 1024), 50u);
+    EXPECT_EQ(memory_gauge_mark(0), 0u);
+    EXPECT_EQ(memory_gauge_mark(10 * 1024 * 1024), 800u);
+}
+
+TEST(ListRow, Unpadded) {
+    StudentRec rec;
+    set_name(rec.last_name, "Smith");
+    set_name(rec.first_name, "Jo");
+    rec.id = 57;
+    rec.hours = make_real48(12.5);
+    EXPECT_EQ(list_row_text(rec), "Smith  Jo  57      12.50   ");
+}
+
+// Whole runs of the command: the keys are typed before it starts.
+class LoadClassRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fresh_machine();
+        set_default_settings();
+        fill_screen(0xB1, 15, 0);
+        status_line("desktop");
+    }
+    static void write_class(const std::string& file, const std::vector<std::string>& names,
+                            size_t extra_bytes = 0) {
+        std::ofstream out(file, std::ios::binary);
+        for (size_t i = 0; i < names.size(); ++i) {
+            ClassFileRecord raw{};
+            StudentRec rec;
+            rec.id = static_cast<int32_t>(1000 + i);
+            set_name(rec.last_name, names[i]);
+            set_name(rec.first_name, "F");
+            rec.hours = make_real48(1.5);
+            std::memcpy(raw.data(), &rec, sizeof rec);
+            out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
+        }
+        out << std::string(extra_bytes, '\xEE');
+    }
+    // Runs the command and checks that it leaves the screen and the heap as it found them.
+    void run_command() {
+        std::vector<uint8_t> screen(colour_text(), colour_text() + 4000);
+        uint32_t free_before = pc::heap::total_free();
+        load_class_dialog();
+        EXPECT_EQ(std::vector<uint8_t>(colour_text(), colour_text() + 4000), screen);
+        EXPECT_EQ(pc::heap::total_free(), free_before);
+        EXPECT_TRUE(record_table.empty());
+    }
+    ScratchFolder folder_;
+};
+
+TEST_F(LoadClassRun, EscapeInTheChooserLoadsNothing) {
+    write_class("FRESHMAN.DAT", {"Adams"});
+    type("Esc");
+    run_command();
+    EXPECT_EQ(loaded_count, 0);
+}
+
+TEST_F(LoadClassRun, EnterOnAMissingFileIsIgnored) {
+    write_class("SOPHMR.DAT", {"Smith", "Adams", "adams"}, 100);
+    type("Enter Down Enter Esc");  // Freshman is missing: Enter does nothing there
+    run_command();
+    EXPECT_EQ(loaded_count, 3);
+}
+
+TEST_F(LoadClassRun, EmptyAndCorruptFiles) {
+    write_class("FRESHMAN.DAT", {});
+    std::ofstream("JUNIOR.DAT", std::ios::binary) << std::string(1268 * 2, '\xFF');
+    type("Enter End PgDn Esc");
+    run_command();
+    EXPECT_EQ(loaded_count, 0);
+    type("Down Down Enter End Home Esc");
+    run_command();
+    EXPECT_EQ(loaded_count, 2);
+}
+
+TEST_F(LoadClassRun, LoadingStopsWhenMemoryRunsLow) {
+    // Two screen copies take 2 x 4002 bytes; what is left holds 10 records before free memory
+    // falls below 4000 bytes.
+    fresh_machine(2 * 4002 + 4000 + 10 * 47 - 1);
+    write_class("FRESHMAN.DAT", std::vector<std::string>(30, "Same"));
+    type("Enter Esc");
+    run_command();
+    EXPECT_EQ(loaded_count, 10);
+}
+
+}  // namespace
+}  // namespace roster
