@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "pc/keyboard.h"
@@ -72,18 +73,30 @@ bool line_from_stdin() {
     return s.settings.script.empty() && !isatty(STDIN_FILENO);
 }
 
+// One byte of standard input, or -1 at its end; a signal meanwhile is handled at once.
+int stdin_byte() {
+    for (;;) {
+        uint8_t b = 0;
+        ssize_t n = ::read(STDIN_FILENO, &b, 1);
+        machine::service();  // a signal that cut the read short, or came with its end
+        if (n == 1) return b;
+        if (n < 0 && errno == EINTR) continue;
+        return -1;
+    }
+}
+
 std::optional<std::string> read_stdin_line() {
     std::string line;
     for (;;) {
-        int c = std::getchar();
-        if (c == EOF) return line.empty() ? std::nullopt : std::optional(line);
+        int c = stdin_byte();
+        if (c < 0 || c == kCtrlZ) return line.empty() ? std::nullopt : std::optional(line);
         if (c == '\n') return line;
         if (c == '\r') {
-            int next = std::getchar();
-            if (next != '\n' && next != EOF) std::ungetc(next, stdin);
+            // CR ends the line; a LF right after it belongs to it (a lone CR's next byte is
+            // the start of the next line, which nothing reads).
+            stdin_byte();
             return line;
         }
-        if (c == kCtrlZ) return std::nullopt;
         line += static_cast<char>(c);
     }
 }

@@ -1,8 +1,13 @@
 """mousetest end to end: mode 13h, the pointer shown, a line of input, exit code 0."""
 
+import os
+import signal
+import subprocess
+import tempfile
+import time
 import unittest
 
-from pcrun import run
+from pcrun import BIN_DIR, Dump, run
 
 
 class MouseTest(unittest.TestCase):
@@ -48,6 +53,19 @@ class MouseTest(unittest.TestCase):
             self.assertFalse(r.has_dump("exit"))
         r = run("mousetest", "key Enter\nkey Shift\n", seed_data=False)
         self.assertIn("line 2:", r.stderr)
+
+    def test_signals_end_the_program_through_its_exit_path(self):
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with tempfile.TemporaryDirectory() as dumps:
+                env = dict(os.environ, PC_DISPLAY="headless", PC_DUMP_DIR=dumps)
+                env.pop("PC_SCRIPT", None)
+                p = subprocess.Popen([str(BIN_DIR / "mousetest")], stdin=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, env=env)
+                time.sleep(0.3)  # waiting for its line
+                p.send_signal(sig)
+                _, err = p.communicate(timeout=30)
+                self.assertEqual(p.returncode, 128 + sig, err)
+                self.assertEqual(Dump(dumps, "exit").mode, 19)
 
 
 if __name__ == "__main__":
