@@ -1,0 +1,72 @@
+// F12 screenshots: their names and their 4:3 pixel shape.
+#include "pc/display/window_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace pc::display;
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The pHYs chunk's pixels per unit across and down, or {0, 0} when there is none.
+std::pair<uint32_t, uint32_t> phys(const std::string& png) {
+    const auto pos = png.find("pHYs");
+    if (pos == std::string::npos) return {0, 0};
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+    };
+    return {u32(pos + 4), u32(pos + 8)};
+}
+
+TEST(WindowCapture, NamesCarryTheTimeAndACounterOnAClash) {
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 9;
+    t.tm_hour = 7;
+    t.tm_min = 5;
+    t.tm_sec = 3;
+    EXPECT_EQ(screenshot_name(t, 0), "screenshot-20240109-070503.png");
+    EXPECT_EQ(screenshot_name(t, 2), "screenshot-20240109-070503-2.png");
+}
+
+TEST(WindowCapture, NeverOverwritesAndMarksThePixelShape) {
+    const fs::path dir = fs::temp_directory_path() / "window_capture_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Picture graphics{320, 200, std::vector<uint8_t>(64000, 7), {}};
+    Picture text{720, 400, std::vector<uint8_t>(288000, 1), {}};
+    const std::time_t now = 1700000000;
+    std::tm local{};
+    localtime_r(&now, &local);
+    // Someone else's file already has the first name.
+    std::ofstream(dir / screenshot_name(local, 0)) << "keep me";
+
+    std::string error;
+    auto first = write_screenshot(graphics, dir.string(), now, error);
+    ASSERT_TRUE(first) << error;
+    auto second = write_screenshot(text, dir.string(), now, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(*first, screenshot_name(local, 1));
+    EXPECT_EQ(*second, screenshot_name(local, 2));
+    EXPECT_EQ(read(dir / screenshot_name(local, 0)), "keep me");
+    // 320x200 and 720x400 both fill a 4:3 picture: pixels 6:5 and 27:20 per unit.
+    EXPECT_EQ(phys(read(dir / *first)), (std::pair<uint32_t, uint32_t>{6, 5}));
+    EXPECT_EQ(phys(read(dir / *second)), (std::pair<uint32_t, uint32_t>{27, 20}));
+
+    EXPECT_FALSE(write_screenshot(graphics, (dir / "missing").string(), now, error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
+}  // namespace

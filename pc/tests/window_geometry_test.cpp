@@ -1,0 +1,79 @@
+// Where the window puts the 4:3 picture, and the pointer's way back.
+#include "pc/display/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pc::display;
+
+TEST(WindowGeometry, PictureIsTheLargestCentred4To3) {
+    const struct {
+        int w, h;
+        Rect r;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {800, 400, {133, 0, 533, 400}},
+        {640, 1000, {0, 260, 640, 480}},
+        {641, 480, {0, 0, 640, 480}},
+        {1, 1, {0, 0, 1, 0}},
+        {0, 480, {}},
+    };
+    for (const auto& c : cases) {
+        const Rect r = picture_rect(c.w, c.h);
+        EXPECT_EQ(r, c.r) << c.w << "x" << c.h << " gives " << r.x << "," << r.y << " " << r.w
+                          << "x" << r.h;
+    }
+}
+
+TEST(WindowGeometry, FirstSizeIsAMultipleThatFitsTheDesktop) {
+    const struct {
+        int w, h;
+        Size s;
+    } cases[] = {
+        {1920, 1080, {1280, 960}}, {3840, 2160, {2560, 1920}}, {1280, 1024, {640, 480}},
+        {800, 600, {640, 480}},    {1440, 1080, {1280, 960}},  {1366, 768, {640, 480}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(initial_window_size(c.w, c.h), c.s) << c.w << "x" << c.h;
+}
+
+TEST(WindowGeometry, SharpScalingEnlargesByWholeFactors) {
+    const struct {
+        Size src, dst;
+        int max;
+        Size out;
+    } cases[] = {
+        {{320, 200}, {1280, 960}, 8192, {1280, 1000}},  // 4 across, 5 down, then smoothed
+        {{320, 200}, {640, 480}, 8192, {640, 600}},
+        {{720, 400}, {1440, 1080}, 8192, {1440, 1200}},
+        {{720, 400}, {640, 480}, 8192, {720, 800}},      // narrower: only smoothed across
+        {{720, 400}, {4320, 3240}, 4096, {3600, 3600}},  // kept within the texture limit
+        {{320, 200}, {0, 0}, 8192, {320, 200}},
+    };
+    for (const auto& c : cases) {
+        const Size s = sharp_prescale(c.src, c.dst, c.max);
+        EXPECT_EQ(s, c.out) << c.dst.w << "x" << c.dst.h << " gives " << s.w << "x" << s.h;
+    }
+}
+
+TEST(WindowGeometry, HostPointerMapsToDriverCoordinates) {
+    const Rect picture{240, 0, 1440, 1080};  // a 1920x1080 window
+    const struct {
+        int x, y;
+        int16_t dx, dy;
+        bool inside;
+    } cases[] = {
+        {240, 0, 0, 0, true},       {1679, 1079, 639, 199, true},  {960, 540, 320, 100, true},
+        {242, 5, 0, 0, true},       {243, 6, 1, 1, true},          {0, 540, 0, 100, false},
+        {1919, -20, 639, 0, false}, {1680, 1080, 639, 199, false},
+    };
+    for (const auto& c : cases) {
+        const DriverPoint p = driver_point(picture, c.x, c.y);
+        EXPECT_EQ(p.x, c.dx) << c.x << "," << c.y;
+        EXPECT_EQ(p.y, c.dy) << c.x << "," << c.y;
+        EXPECT_EQ(p.inside, c.inside) << c.x << "," << c.y;
+    }
+}
+
+}  // namespace
