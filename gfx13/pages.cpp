@@ -59,14 +59,11 @@ void copy_page(uint16_t source, uint16_t destination) {
 }
 
 void put_pixel(int16_t x, int16_t y, uint8_t colour, uint16_t page) {
-    // y * 320 as y * 256 + y * 64; 32 bits, so negative or large offsets stay recognisable.
-    const int32_t offset = (int32_t{y} << 8) + (int32_t{y} << 6) + x;
-    if (offset < 0 || offset >= static_cast<int32_t>(kPageBytes)) return;
-    if (uint8_t* p = page_memory(page)) p[offset] = colour;
+    if (uint8_t* p = page_memory(page)) poke(p, x, y, colour);
 }
 
 void put_pixel_clipped(int16_t x, int16_t y, uint8_t colour, uint16_t page) {
-    if (x >= 1 && x <= 319 && y >= 1 && y <= 199) put_pixel(x, y, colour, page);
+    if (inside_clip(x, y)) put_pixel(x, y, colour, page);
 }
 
 void fill_span(int16_t x1, int16_t x2, int16_t y, uint8_t colour, uint16_t page) {

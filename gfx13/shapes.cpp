@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "gfx13/graph.h"
+#include "gfx13/page_memory.h"
 
 namespace gfx13 {
 
@@ -46,19 +47,18 @@ int16_t clamp16(double v) {
 }  // namespace
 
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, uint16_t page) {
+    uint8_t* p = page_memory(page);
+    if (p == nullptr) return;
     walk_line(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
-        if (x >= 1 && x <= 319 && y >= 1 && y <= 199) {
-            put_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, page);
-        }
+        if (inside_clip(x, y)) p[y * kPageWidth + x] = colour;
     });
 }
 
 void draw_line_unclipped(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour,
                          uint16_t page) {
-    // Every point lies between the end points, so within 16 bits; put_pixel keeps to the page.
-    walk_line(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
-        put_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, page);
-    });
+    uint8_t* p = page_memory(page);
+    if (p == nullptr) return;
+    walk_line(x1, y1, x2, y2, [&](int32_t x, int32_t y) { poke(p, x, y, colour); });
 }
 
 void draw_circle(int16_t cx, int16_t cy, uint16_t radius, uint8_t colour, uint16_t page) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "gfx13/graph.h"
+#include "gfx13/page_memory.h"
 
 namespace gfx13 {
 
@@ -68,16 +69,13 @@ uint8_t glyph_code(char ch) {
     return kBlank;
 }
 
-// The glyph drawn at a position that may lie beyond the 16-bit range (text running off to the
-// right of a far-off label): such pixels are off the page and skipped.
-void plot_glyph(const Glyph& glyph, uint8_t colour, int32_t x, int32_t y, uint16_t page) {
+// The glyph on page memory `page`, at a position that may lie beyond the 16-bit range (text
+// running off to the right of a far-off label): such pixels are off the page and skipped.
+void plot_glyph(const Glyph& glyph, uint8_t colour, int32_t x, int32_t y, uint8_t* page) {
     for (int r = 0; r < 8; ++r) {
         for (int b = 0; b < 8; ++b) {
             if ((glyph[r] >> b & 1) == 0) continue;
-            const int32_t px = x + b, py = y + r;
-            if (px >= 1 && px <= 319 && py >= 1 && py <= 199) {
-                put_pixel(static_cast<int16_t>(px), static_cast<int16_t>(py), colour, page);
-            }
+            if (inside_clip(x + b, y + r)) page[(y + r) * kPageWidth + x + b] = colour;
         }
     }
 }
@@ -85,7 +83,7 @@ void plot_glyph(const Glyph& glyph, uint8_t colour, int32_t x, int32_t y, uint16
 }  // namespace
 
 void draw_glyph(const Glyph& glyph, uint8_t colour, int16_t x, int16_t y, uint16_t page) {
-    plot_glyph(glyph, colour, x, y, page);
+    if (uint8_t* p = page_memory(page)) plot_glyph(glyph, colour, x, y, p);
 }
 
 void map_text(std::string& text) {
@@ -93,12 +91,14 @@ void map_text(std::string& text) {
 }
 
 void draw_text(std::string_view text, int16_t x, int16_t y, uint8_t colour, uint16_t page) {
+    uint8_t* p = page_memory(page);
+    if (p == nullptr) return;
     std::string codes(text.substr(0, std::min(text.size(), kMaxText)));
     map_text(codes);
     for (size_t i = 1; i <= codes.size(); ++i) {
         const auto code = static_cast<uint8_t>(codes[i - 1]);
         plot_glyph(font_glyphs[code - 1], colour, int32_t{x} + 8 * static_cast<int32_t>(i) - 1, y,
-                   page);
+                   p);
     }
 }
 
