@@ -23,9 +23,13 @@ int nearest_cube_level(uint8_t v) {
     return best;
 }
 
-uint8_t ansi_for_pc(uint8_t pc) { return static_cast<uint8_t>(kAnsiForPc[pc & 7] | (pc & 8)); }
+uint8_t ansi_for_pc(uint8_t pc) {
+    return static_cast<uint8_t>(kAnsiForPc[pc & 7] | (pc & 8));
+}
 
-void append_number(std::string& out, unsigned v) { out += std::to_string(v); }
+void append_number(std::string& out, unsigned v) {
+    out += std::to_string(v);
+}
 
 // The parameters that set the foreground or background `ink`, each preceded by ';'.
 void append_colour(std::string& out, Ink ink, bool background, ColourDepth depth) {
@@ -38,7 +42,8 @@ void append_colour(std::string& out, Ink ink, bool background, ColourDepth depth
             break;
         case ColourDepth::ansi16:
             out += ';';
-            append_number(out, (ink < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (ink & 7));
+            append_number(out,
+                          (ink < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (ink & 7));
             break;
         case ColourDepth::indexed256:
             out += background ? ";48;5;" : ";38;5;";
@@ -75,17 +80,40 @@ Emphasis emphasis(const Style& s, ColourDepth depth) {
 
 }  // namespace
 
+ColourDepth choose_depth(int colours, std::string_view term, std::string_view colorterm) {
+    if (colorterm == "truecolor" || colorterm == "24bit") return ColourDepth::rgb;
+    if (colours >= 256) return ColourDepth::indexed256;
+    if (colours >= 8 && term.starts_with("linux")) return ColourDepth::ansi8;
+    // Terminals that describe 8 colours (TERM=xterm) take the bright ones as 90-97 all the same.
+    if (colours >= 8) return ColourDepth::ansi16;
+    return ColourDepth::mono;
+}
+
 const std::array<Rgb, 16>& vga_text_colours() {
     static constexpr std::array<Rgb, 16> kColours = {{
-        {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-        {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-        {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-        {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+        {0, 0, 0},
+        {0, 0, 170},
+        {0, 170, 0},
+        {0, 170, 170},
+        {170, 0, 0},
+        {170, 0, 170},
+        {170, 85, 0},
+        {170, 170, 170},
+        {85, 85, 85},
+        {85, 85, 255},
+        {85, 255, 85},
+        {85, 255, 255},
+        {255, 85, 85},
+        {255, 85, 255},
+        {255, 255, 85},
+        {255, 255, 255},
     }};
     return kColours;
 }
 
-uint8_t dac_to_8bit(uint8_t v) { return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63); }
+uint8_t dac_to_8bit(uint8_t v) {
+    return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63);
+}
 
 uint8_t nearest_256(Rgb c) {
     int ri = nearest_cube_level(c.r), gi = nearest_cube_level(c.g), bi = nearest_cube_level(c.b);
@@ -155,7 +183,8 @@ Style attribute_style(uint8_t attr, ColourDepth depth, bool mono_adapter) {
 void append_sgr(std::string& out, const Style* from, const Style& to, ColourDepth depth) {
     Emphasis want = emphasis(to, depth);
     // Switching an emphasis off needs a reset, and a reset needs everything set again.
-    bool reset = from == nullptr || emphasis(*from, depth) != want || (from->underline && !to.underline);
+    bool reset =
+        from == nullptr || emphasis(*from, depth) != want || (from->underline && !to.underline);
     std::string params;
     if (reset) {
         params += ";0";

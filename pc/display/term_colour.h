@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc::display {
 
@@ -15,6 +16,10 @@ enum class ColourDepth : uint8_t {
     indexed256,  // the 256-colour palette, its fixed cube and grey ramp
     rgb,         // 24-bit colour
 };
+
+// The depth to draw with: 24-bit when COLORTERM says "truecolor" or "24bit", else by the number
+// of colours terminfo gives; the Linux console takes bright colours through bold and blink.
+ColourDepth choose_depth(int colours, std::string_view term, std::string_view colorterm);
 
 // A colour as the terminal is told it: an ANSI index 0..15 (mono, ansi8, ansi16), a palette
 // index 0..255 (indexed256) or 0xRRGGBB (rgb).

@@ -14,8 +14,8 @@ namespace pc::display {
 struct TermEvent {
     enum class Kind : uint8_t { key, pointer };
     Kind kind = Kind::key;
-    BiosKey key;                   // key
-    int16_t column = 0, row = 0;   // pointer: the 0-based cell the terminal's mouse is over
+    BiosKey key;                  // key
+    int16_t column = 0, row = 0;  // pointer: the 0-based cell the terminal's mouse is over
     bool operator==(const TermEvent&) const = default;
 };
 
@@ -33,7 +33,7 @@ inline constexpr int64_t kEscapeWaitNs = 20'000'000;
 inline constexpr int64_t kPasteQuietNs = 1'000'000'000;
 
 class KeyDecoder {
-public:
+  public:
     // `keys` are the terminal's own strings, tried before the xterm, VT and Linux-console
     // sequences every decoder knows.
     explicit KeyDecoder(const std::vector<KeyString>& keys = {});
@@ -49,13 +49,13 @@ public:
     // When `expire` will have something to settle, if anything waits.
     std::optional<int64_t> deadline_ns() const;
 
-private:
+  private:
     size_t step(size_t at, bool settle, std::vector<TermEvent>& out);
     size_t step_paste(size_t at, bool settle, std::vector<TermEvent>& out);
     size_t step_csi(size_t at, bool settle, std::vector<TermEvent>& out);
     size_t step_ss3(size_t at, bool settle, std::vector<TermEvent>& out);
     size_t step_escape_char(size_t at, std::vector<TermEvent>& out);
-    size_t step_utf8(size_t at, bool settle, bool paste, std::vector<TermEvent>& out);
+    size_t step_utf8(size_t at, bool settle, std::vector<TermEvent>& out);
     void run(bool settle, std::vector<TermEvent>& out);
     bool lookup(std::string_view seq, std::vector<TermEvent>& out) const;
 

@@ -1,10 +1,367 @@
+// The terminal display: the machine's screen in the terminal the program runs in, through the
+// renderer of term_render.h, and the terminal's keys through the decoder of term_keys.h.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "pc/display/factories.h"
+#include "pc/display/term_info.h"
+#include "pc/display/term_keys.h"
+#include "pc/display/term_layout.h"
+#include "pc/display/term_render.h"
 
 namespace pc::display {
 
-std::unique_ptr<Display> make_terminal(const char*, std::string& error) {
-    error = "the terminal display is not available yet";
-    return nullptr;
+namespace {
+
+// Mouse reports: any motion, in the SGR form (coordinates beyond 223 too).
+constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+int64_t host_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A resize of the terminal (SIGWINCH) wakes a wait through this pipe.
+int resize_pipe[2] = {-1, -1};
+volatile sig_atomic_t resized = 0;
+
+void on_resize(int) {
+    int saved = errno;
+    resized = 1;
+    char b = 1;
+    [[maybe_unused]] ssize_t n = write(resize_pipe[1], &b, 1);
+    errno = saved;
+}
+
+// Writes all of `data` to `fd` (async-signal-safe); gives up when the terminal is gone.
+void write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            return;
+        }
+    }
+}
+
+// The machine's picture as last seen, to tell whether a frame changed.
+struct Seen {
+    bool valid = false;
+    uint8_t mode = 0;
+    std::vector<uint8_t> text, pixels;
+    std::vector<DacEntry> dac;
+    Frame::Cursor cursor;
+    Frame::Pointer pointer;
+
+    // Takes `f` in; true when it differs from what was seen.
+    bool take(const Frame& f) {
+        bool graphics = f.mode == kModeGraphics;
+        bool changed = !valid || f.mode != mode || f.pointer.shown != pointer.shown ||
+                       (f.pointer.shown && (f.pointer.x != pointer.x || f.pointer.y != pointer.y));
+        if (graphics) {
+            changed = changed || std::memcmp(pixels.data(), f.pixels, pixels.size()) != 0 ||
+                      std::memcmp(dac.data(), f.dac, dac.size() * sizeof(DacEntry)) != 0;
+        } else {
+            changed = changed || std::memcmp(text.data(), f.text, text.size()) != 0 ||
+                      cursor.column != f.cursor.column || cursor.row != f.cursor.row ||
+                      cursor.start != f.cursor.start || cursor.end != f.cursor.end;
+        }
+        if (!changed) return false;
+        valid = true;
+        mode = f.mode;
+        pointer = f.pointer;
+        cursor = f.cursor;
+        if (graphics) {
+            std::memcpy(pixels.data(), f.pixels, pixels.size());
+            std::memcpy(dac.data(), f.dac, dac.size() * sizeof(DacEntry));
+        } else {
+            std::memcpy(text.data(), f.text, text.size());
+        }
+        return true;
+    }
+
+    Frame frame() const {
+        Frame f;
+        f.mode = mode;
+        f.text = text.data();
+        f.pixels = pixels.data();
+        f.dac = dac.data();
+        f.cursor = cursor;
+        f.pointer = pointer;
+        return f;
+    }
+
+    Seen()
+        : text(2 * kScreenColumns * kScreenRows),
+          pixels(kGraphicsWidth * kGraphicsHeight),
+          dac(256) {}
+};
+
+class TerminalDisplay final : public Display {
+  public:
+    bool open(const char* program, std::string& error);
+    ~TerminalDisplay() override { restore(); }
+
+    void present(const Frame& frame) override;
+    void pump(Input& input) override;
+    void wait_input(int64_t timeout_ns) override;
+    void restore() override;
+    void emergency_restore() override;
+    void suspend() override;
+    void resume() override;
+
+  private:
+    bool take(std::string& error);
+    void give_back();
+    void read_size();
+    void draw();
+    void send(const std::string& bytes) { write_all(out_fd_, bytes.data(), bytes.size()); }
+
+    std::string program_;
+    int in_fd_ = -1, out_fd_ = STDOUT_FILENO;
+    bool own_in_fd_ = false;
+    termios found_{};
+    bool found_valid_ = false;
+    volatile bool taken_ = false;
+    bool input_gone_ = false;
+    TermInfo info_;
+    ColourDepth depth_ = ColourDepth::ansi16;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<KeyDecoder> decoder_;
+    std::string enter_, leave_;  // what takes the terminal, and what gives it back
+    int columns_ = 80, rows_ = 24;
+    bool mouse_on_ = false;
+    Seen seen_;
+    std::vector<TermEvent> events_;
+    struct sigaction old_winch_ {};
+};
+
+bool TerminalDisplay::open(const char* program, std::string& error) {
+    program_ = program;
+    if (!isatty(out_fd_)) {
+        error = "standard output is not a terminal";
+        return false;
+    }
+    if (isatty(STDIN_FILENO)) {
+        in_fd_ = STDIN_FILENO;
+    } else {
+        in_fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (in_fd_ < 0) {
+            error = "no terminal to read keys from";
+            return false;
+        }
+        own_in_fd_ = true;
+    }
+    if (!load_terminfo(out_fd_, info_, error)) return false;
+    const char* term = std::getenv("TERM");
+    const char* colorterm = std::getenv("COLORTERM");
+    depth_ = choose_depth(info_.colours, term ? term : "", colorterm ? colorterm : "");
+    renderer_ = std::make_unique<Renderer>(info_.controls, depth_);
+    decoder_ = std::make_unique<KeyDecoder>(info_.keys);
+
+    enter_ = info_.enter_screen + info_.keypad_on + info_.wrap_off +
+             std::string(info_.paste_on.empty() ? kPasteOn : info_.paste_on);
+    // Everything the display may have changed, put back; the main screen last.
+    leave_ = info_.reset_colours + std::string(kMouseOff) +
+             std::string(info_.paste_off.empty() ? kPasteOff : info_.paste_off) +
+             info_.cursor_default + info_.controls.show_cursor + info_.wrap_on + info_.keypad_off;
+    if (!info_.leave_screen.empty()) {
+        leave_ += info_.leave_screen;
+    } else {
+        // No alternate screen: the picture is cleared away instead.
+        leave_ += info_.controls.clear;
+    }
+    if (resize_pipe[0] < 0 && pipe2(resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = "cannot make a pipe";
+        return false;
+    }
+    return take(error);
+}
+
+bool TerminalDisplay::take(std::string& error) {
+    // The settings found at the start are the ones given back at the end, also after a
+    // suspend (a shell may hand a continued job its raw settings again).
+    if (!found_valid_) {
+        if (tcgetattr(in_fd_, &found_) != 0) {
+            error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+            return false;
+        }
+        found_valid_ = true;
+    }
+    termios raw = found_;
+    // Keys one by one, unechoed and unchanged; Ctrl-C and Ctrl-Z still signal, Ctrl-\ does not
+    // (its default would dump core with the terminal left raw).
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(in_fd_, TCSADRAIN, &raw) != 0) {
+        error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    taken_ = true;
+    struct sigaction sa {};
+    sa.sa_handler = on_resize;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, &old_winch_);
+    send(enter_);
+    mouse_on_ = false;
+    renderer_->forget();
+    read_size();
+    return true;
+}
+
+void TerminalDisplay::give_back() {
+    if (!taken_) return;
+    send(leave_);
+    tcsetattr(in_fd_, TCSADRAIN, &found_);
+    sigaction(SIGWINCH, &old_winch_, nullptr);
+    taken_ = false;
+}
+
+void TerminalDisplay::read_size() {
+    resized = 0;
+    char drain[64];
+    while (read(resize_pipe[0], drain, sizeof drain) > 0) {
+    }
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        columns_ = ws.ws_col;
+        rows_ = ws.ws_row;
+    }
+}
+
+void TerminalDisplay::draw() {
+    if (!taken_ || !seen_.valid) return;
+    std::string out;
+    // The mouse reports only while the program shows the pointer, so that otherwise the
+    // terminal's own use of the mouse (selecting text) stays.
+    bool want_mouse = seen_.pointer.shown && info_.has_mouse;
+    if (want_mouse != mouse_on_) {
+        out += want_mouse ? kMouseOn : kMouseOff;
+        mouse_on_ = want_mouse;
+    }
+    renderer_->draw(compose(seen_.frame(), columns_, rows_, depth_, program_), out);
+    if (!out.empty()) send(out);
+}
+
+void TerminalDisplay::present(const Frame& frame) {
+    bool size_changed = resized != 0;
+    if (size_changed) read_size();
+    if (seen_.take(frame) || size_changed) draw();
+}
+
+void TerminalDisplay::pump(Input& input) {
+    if (!taken_) return;
+    char buffer[4096];
+    int64_t now = host_ns();
+    events_.clear();
+    if (!input_gone_) {
+        for (;;) {
+            ssize_t n = read(in_fd_, buffer, sizeof buffer);
+            if (n > 0)
+                decoder_->feed(std::string_view(buffer, static_cast<size_t>(n)), now, events_);
+            if (n < static_cast<ssize_t>(sizeof buffer)) {
+                if (n < 0 && errno != EINTR && errno != EAGAIN) input_gone_ = true;
+                break;
+            }
+        }
+    }
+    decoder_->expire(now, events_);
+    for (const TermEvent& e : events_) {
+        if (e.kind == TermEvent::Kind::key) {
+            input.key(e.key);
+        } else {
+            PointerSpot spot = pointer_at(seen_.mode, columns_, rows_, e.column, e.row);
+            input.pointer_moved(spot.x, spot.y);
+        }
+    }
+    // The terminal hung up: the program ends as it does on SIGHUP.
+    if (input_gone_) input.quit();
+}
+
+void TerminalDisplay::wait_input(int64_t timeout_ns) {
+    if (!taken_ || input_gone_) {
+        Display::wait_input(timeout_ns);
+        return;
+    }
+    if (std::optional<int64_t> due = decoder_->deadline_ns())
+        timeout_ns = std::min(timeout_ns, *due - host_ns());
+    if (timeout_ns <= 0) return;
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
+    timespec t{static_cast<time_t>(timeout_ns / 1'000'000'000),
+               static_cast<long>(timeout_ns % 1'000'000'000)};
+    if (ppoll(fds, 2, &t, nullptr) > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+        input_gone_ = true;
+}
+
+void TerminalDisplay::restore() {
+    give_back();
+    if (own_in_fd_ && in_fd_ >= 0) {
+        close(in_fd_);
+        in_fd_ = -1;
+        own_in_fd_ = false;
+    }
+}
+
+void TerminalDisplay::emergency_restore() {
+    if (!taken_) return;
+    write_all(out_fd_, leave_.data(), leave_.size());
+    tcsetattr(in_fd_, TCSANOW, &found_);
+    taken_ = false;
+}
+
+void TerminalDisplay::suspend() {
+    give_back();
+}
+
+void TerminalDisplay::resume() {
+    if (taken_) {
+        // Continued without a suspend (after SIGSTOP, say): the screen may have been drawn
+        // over, so everything is sent again.
+        renderer_->forget();
+        mouse_on_ = false;
+        send(enter_);
+    } else {
+        std::string error;
+        if (!take(error)) return;
+    }
+    read_size();
+    draw();
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_terminal(const char* program, std::string& error) {
+    auto d = std::make_unique<TerminalDisplay>();
+    if (!d->open(program, error)) {
+        d->restore();
+        return nullptr;
+    }
+    return d;
 }
 
 }  // namespace pc::display

@@ -1,0 +1,93 @@
+#include "pc/display/term_info.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "pc/script.h"
+// Last: it defines a macro for every capability name.
+#include <term.h>
+
+namespace pc::display {
+
+namespace {
+
+std::string cap(const char* name) {
+    const char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+    return s;
+}
+
+std::string with_number(const std::string& format, int n) {
+    if (format.empty()) return {};
+    const char* s = tiparm(format.c_str(), n);
+    return s ? s : "";
+}
+
+}  // namespace
+
+bool load_terminfo(int fd, TermInfo& info, std::string& error) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        error = "TERM is not set";
+        return false;
+    }
+    int status = 0;
+    if (setupterm(nullptr, fd, &status) != 0) {
+        error = std::string("no terminfo description of the terminal type \"") + term + "\"";
+        return false;
+    }
+    const std::string move = cap("cup");
+    if (move.empty()) {
+        error = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+        return false;
+    }
+    TermControls& c = info.controls;
+    c.move = [move](int row, int column) {
+        const char* s = tiparm(move.c_str(), row, column);
+        return std::string(s ? s : "");
+    };
+    c.clear = cap("clear");
+    c.hide_cursor = cap("civis");
+    c.show_cursor = cap("cnorm");
+    const std::string shape = cap("Ss");
+    if (!shape.empty()) {
+        c.block_cursor = with_number(shape, 1);      // blinking block
+        c.underline_cursor = with_number(shape, 3);  // blinking underline
+        info.cursor_default = with_number(shape, 0);
+    } else {
+        // The Linux console's "very visible" cursor is its block, its normal one the underline.
+        c.block_cursor = cap("cvvis");
+        c.underline_cursor = cap("cnorm");
+    }
+    int colours = tigetnum("colors");
+    info.colours = colours > 0 ? colours : 0;
+    info.enter_screen = cap("smcup");
+    info.leave_screen = cap("rmcup");
+    info.keypad_on = cap("smkx");
+    info.keypad_off = cap("rmkx");
+    info.wrap_off = cap("rmam");
+    info.wrap_on = cap("smam");
+    info.reset_colours = cap("sgr0");
+    info.paste_on = cap("BE");
+    info.paste_off = cap("BD");
+    info.has_mouse = !cap("kmous").empty() || !cap("XM").empty();
+
+    static constexpr std::pair<const char*, const char*> kKeys[] = {
+        {"kcuu1", "Up"},   {"kcud1", "Down"}, {"kcub1", "Left"}, {"kcuf1", "Right"},
+        {"khome", "Home"}, {"kend", "End"},   {"kpp", "PgUp"},   {"knp", "PgDn"},
+        {"kich1", "Ins"},  {"kdch1", "Del"},  {"kf1", "F1"},     {"kf2", "F2"},
+        {"kf3", "F3"},     {"kf4", "F4"},     {"kf5", "F5"},     {"kf6", "F6"},
+        {"kf7", "F7"},     {"kf8", "F8"},     {"kf9", "F9"},     {"kf10", "F10"},
+        {"kent", "Enter"},
+    };
+    for (const auto& [name, key_name] : kKeys) {
+        std::string bytes = cap(name);
+        BiosKey key;
+        // Single bytes (a Backspace described as ^H, say) are decoded as bytes already.
+        if (bytes.size() > 1 && key_by_name(key_name, key)) info.keys.push_back({bytes, key});
+    }
+    if (std::string kcbt = cap("kcbt"); kcbt.size() > 1) info.keys.push_back({kcbt, {0, 0x0F}});
+    return true;
+}
+
+}  // namespace pc::display

@@ -1,0 +1,204 @@
+#include "pc/display/term_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "pc/cp437.h"
+
+namespace pc::display {
+
+namespace {
+
+constexpr char32_t kUpperHalfBlock = U'\u2580';
+
+// The mouse pointer, its tip top left: 'W' white, 'B' its black edge. The small one is for a
+// picture scaled below half size, where the large one would hide too much of it.
+constexpr std::array<std::string_view, 11> kLargePointer = {
+    "B", "BB", "BWB", "BWWB", "BWWWB", "BWWWWB", "BWWWWWB", "BWWBBBB", "BWB", "BB", "B",
+};
+constexpr std::array<std::string_view, 5> kSmallPointer = {"WB", "WWB", "WWWB", "WWB", "WB"};
+
+TermCell blank_cell(ColourDepth depth) {
+    return {U' ', {ink_for_pc_colour(7, depth), ink_for_pc_colour(0, depth), false}};
+}
+
+void write_line(TermPicture& p, int row, const std::string& text) {
+    if (row < 0 || row >= p.rows) return;
+    int length = std::min<int>(static_cast<int>(text.size()), p.columns);
+    int column = (p.columns - length) / 2;
+    for (int i = 0; i < length; ++i)
+        p.cells[static_cast<size_t>(row) * p.columns + column + i].glyph =
+            static_cast<unsigned char>(text[i]);
+}
+
+void compose_notice(TermPicture& p, std::string_view program) {
+    int top = (p.rows - 2) / 2;
+    write_line(p, top,
+               std::string(program) + " needs " + std::to_string(kScreenColumns) + "x" +
+                   std::to_string(kScreenRows));
+    write_line(p, top + 1,
+               "this terminal is " + std::to_string(p.columns) + "x" + std::to_string(p.rows));
+}
+
+CursorShape cursor_shape(const Frame::Cursor& cursor, bool mono) {
+    if (!cursor.visible()) return CursorShape::hidden;
+    // Scan lines of a character cell as the BIOS counts them for the cursor.
+    int cell_lines = mono ? 14 : 8;
+    return (cursor.start & 0x1F) < cell_lines / 2 ? CursorShape::block : CursorShape::underline;
+}
+
+void compose_text(TermPicture& p, const Frame& frame, ColourDepth depth) {
+    const bool mono = frame.mode == kModeMonoText;
+    std::array<Style, 256> styles;
+    for (int a = 0; a < 256; ++a) styles[a] = attribute_style(static_cast<uint8_t>(a), depth, mono);
+    const int left = (p.columns - kScreenColumns) / 2, top = (p.rows - kScreenRows) / 2;
+    for (int y = 0; y < kScreenRows; ++y) {
+        for (int x = 0; x < kScreenColumns; ++x) {
+            const uint8_t* cell = frame.text + 2 * (y * kScreenColumns + x);
+            p.cells[static_cast<size_t>(top + y) * p.columns + left + x] = {
+                cp437_to_unicode(cell[0]), styles[cell[1]]};
+        }
+    }
+    if (frame.pointer.shown) {
+        int x = std::clamp(frame.pointer.x / 8, 0, kScreenColumns - 1);
+        int y = std::clamp(frame.pointer.y / 8, 0, kScreenRows - 1);
+        Style& s = p.cells[static_cast<size_t>(top + y) * p.columns + left + x].style;
+        std::swap(s.fg, s.bg);
+    }
+    if (frame.cursor.column < kScreenColumns && frame.cursor.row < kScreenRows) {
+        p.cursor = {cursor_shape(frame.cursor, mono), left + frame.cursor.column,
+                    top + frame.cursor.row};
+    }
+}
+
+int distance2(Rgb a, Rgb b) {
+    int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// Scaling down keeps one-pixel lines: each target pixel takes, of the pixels it covers, the one
+// that stands out most from the picture's background (its most common colour).
+std::vector<uint8_t> scale_pixels(const uint8_t* pixels, const std::array<Rgb, 256>& rgb, int width,
+                                  int height) {
+    std::array<uint32_t, 256> count{};
+    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; ++i) ++count[pixels[i]];
+    const auto background =
+        static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    std::array<int, 256> contrast;
+    for (int i = 0; i < 256; ++i) contrast[i] = distance2(rgb[i], rgb[background]);
+
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height);
+    for (int ty = 0; ty < height; ++ty) {
+        int y0 = ty * kGraphicsHeight / height, y1 = (ty + 1) * kGraphicsHeight / height;
+        for (int tx = 0; tx < width; ++tx) {
+            int x0 = tx * kGraphicsWidth / width, x1 = (tx + 1) * kGraphicsWidth / width;
+            uint8_t best = pixels[y0 * kGraphicsWidth + x0];
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* row = pixels + y * kGraphicsWidth;
+                for (int x = x0; x < x1; ++x)
+                    if (contrast[row[x]] > contrast[best]) best = row[x];
+            }
+            out[static_cast<size_t>(ty) * width + tx] = best;
+        }
+    }
+    return out;
+}
+
+template <size_t N>
+void draw_pointer(std::vector<Ink>& inks, const GraphicsPlace& g, int tip_x, int tip_y,
+                  const std::array<std::string_view, N>& shape, ColourDepth depth) {
+    const Ink white = ink_for_rgb({255, 255, 255}, depth), black = ink_for_rgb({0, 0, 0}, depth);
+    for (size_t dy = 0; dy < N; ++dy) {
+        for (size_t dx = 0; dx < shape[dy].size(); ++dx) {
+            int x = tip_x + static_cast<int>(dx), y = tip_y + static_cast<int>(dy);
+            if (x >= g.width || y >= g.height) continue;
+            inks[static_cast<size_t>(y) * g.width + x] = shape[dy][dx] == 'W' ? white : black;
+        }
+    }
+}
+
+void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
+    const GraphicsPlace g = graphics_place(p.columns, p.rows);
+    std::array<Rgb, 256> rgb;
+    std::array<Ink, 256> palette;
+    for (int i = 0; i < 256; ++i) {
+        const DacEntry& e = frame.dac[i];
+        rgb[i] = {dac_to_8bit(e[0]), dac_to_8bit(e[1]), dac_to_8bit(e[2])};
+        palette[i] = ink_for_rgb(rgb[i], depth);
+    }
+    std::vector<uint8_t> scaled = scale_pixels(frame.pixels, rgb, g.width, g.height);
+    std::vector<Ink> inks(scaled.size());
+    for (size_t i = 0; i < scaled.size(); ++i) inks[i] = palette[scaled[i]];
+    if (frame.pointer.shown) {
+        int x = std::clamp(frame.pointer.x / 2, 0, kGraphicsWidth - 1) * g.width / kGraphicsWidth;
+        int y =
+            std::clamp<int>(frame.pointer.y, 0, kGraphicsHeight - 1) * g.height / kGraphicsHeight;
+        if (g.height >= kGraphicsHeight / 2)
+            draw_pointer(inks, g, x, y, kLargePointer, depth);
+        else
+            draw_pointer(inks, g, x, y, kSmallPointer, depth);
+    }
+    for (int cy = 0; cy < g.height / 2; ++cy) {
+        for (int x = 0; x < g.width; ++x) {
+            Ink upper = inks[static_cast<size_t>(2 * cy) * g.width + x];
+            Ink lower = inks[static_cast<size_t>(2 * cy + 1) * g.width + x];
+            TermCell& cell = p.cells[static_cast<size_t>(g.row + cy) * p.columns + g.column + x];
+            cell = upper == lower ? TermCell{U' ', {upper, upper, false}}
+                                  : TermCell{kUpperHalfBlock, {upper, lower, false}};
+        }
+    }
+}
+
+}  // namespace
+
+GraphicsPlace graphics_place(int columns, int rows) {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    int width = kGraphicsWidth, height = kGraphicsHeight;
+    if (columns < kGraphicsWidth || rows * 2 < kGraphicsHeight) {
+        if (columns * kGraphicsHeight <= rows * 2 * kGraphicsWidth) {
+            width = columns;
+            height = columns * kGraphicsHeight / kGraphicsWidth;
+        } else {
+            height = rows * 2;
+            width = height * kGraphicsWidth / kGraphicsHeight;
+        }
+        width = std::clamp(width, 1, kGraphicsWidth);
+        height = std::clamp(height & ~1, 2, kGraphicsHeight);
+    }
+    return {(columns - width) / 2, (rows - height / 2) / 2, width, height};
+}
+
+TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
+                    std::string_view program) {
+    TermPicture p;
+    p.columns = std::max(columns, 1);
+    p.rows = std::max(rows, 1);
+    p.cells.assign(static_cast<size_t>(p.columns) * p.rows, blank_cell(depth));
+    if (frame.mode == kModeGraphics)
+        compose_graphics(p, frame, depth);
+    else if (p.columns >= kScreenColumns && p.rows >= kScreenRows)
+        compose_text(p, frame, depth);
+    else
+        compose_notice(p, program);
+    return p;
+}
+
+PointerSpot pointer_at(uint8_t mode, int columns, int rows, int column, int row) {
+    if (mode == kModeGraphics) {
+        const GraphicsPlace g = graphics_place(columns, rows);
+        int tx = std::clamp(column - g.column, 0, g.width - 1);
+        int ty = std::clamp((row - g.row) * 2, 0, g.height - 1);
+        // The middle of the pixels the cell's upper half covers.
+        int x = (2 * tx + 1) * kGraphicsWidth / (2 * g.width);
+        int y = (2 * ty + 1) * kGraphicsHeight / (2 * g.height);
+        return {static_cast<int16_t>(x * 2), static_cast<int16_t>(y)};
+    }
+    int x = std::clamp(column - (columns - kScreenColumns) / 2, 0, kScreenColumns - 1);
+    int y = std::clamp(row - (rows - kScreenRows) / 2, 0, kScreenRows - 1);
+    return {static_cast<int16_t>(x * 8), static_cast<int16_t>(y * 8)};
+}
+
+}  // namespace pc::display

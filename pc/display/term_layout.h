@@ -1,0 +1,36 @@
+// What the terminal display shows for a machine frame at a given terminal size: the text screen
+// centred, a notice when the terminal is too small for it, mode 13h in half-block cells scaled
+// to fit, and the mouse pointer. Pure.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "pc/display/display.h"
+#include "pc/display/term_colour.h"
+#include "pc/display/term_render.h"
+
+namespace pc::display {
+
+// Where mode 13h lies on the terminal: from cell (column, row), `width` cells wide and
+// `height` pixel rows high (two to a cell).
+struct GraphicsPlace {
+    int column = 0, row = 0, width = 0, height = 0;
+};
+
+// The place of the 320x200 picture on a terminal of `columns` x `rows`: full size when it fits,
+// else scaled down to fit with its proportions kept, centred.
+GraphicsPlace graphics_place(int columns, int rows);
+
+// The terminal's picture of `frame` on a terminal of `columns` x `rows`; `program` names the
+// program in the notice shown when the text screen does not fit.
+TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
+                    std::string_view program);
+
+// The mouse driver's coordinates for the terminal's mouse over cell (column, row) in `mode`.
+struct PointerSpot {
+    int16_t x = 0, y = 0;
+};
+PointerSpot pointer_at(uint8_t mode, int columns, int rows, int column, int row);
+
+}  // namespace pc::display

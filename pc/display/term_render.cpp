@@ -1,0 +1,101 @@
+#include "pc/display/term_render.h"
+
+#include <utility>
+
+#include "pc/cp437.h"
+
+namespace pc::display {
+
+namespace {
+
+// Cells that differ from the last picture this few columns after the cursor are reached by
+// writing the unchanged cells between, which is shorter than a cursor move.
+constexpr int kLongestRewrite = 3;
+
+// Matches no cell of a picture: what the renderer holds for a cell it has not sent.
+constexpr TermCell kUnknown{U'\0', {}};
+
+}  // namespace
+
+Renderer::Renderer(TermControls controls, ColourDepth depth)
+    : controls_(std::move(controls)), depth_(depth) {}
+
+void Renderer::forget() {
+    known_ = false;
+    style_.reset();
+    cursor_.reset();
+    row_ = column_ = -1;
+}
+
+void Renderer::draw(const TermPicture& picture, std::string& out) {
+    if (!known_ || picture.columns != shown_.columns || picture.rows != shown_.rows) {
+        out += controls_.clear;
+        row_ = column_ = -1;
+        shown_.columns = picture.columns;
+        shown_.rows = picture.rows;
+        shown_.cells.assign(picture.cells.size(), kUnknown);
+        known_ = true;
+    }
+    // The cursor is hidden while cells change, so that it is not seen running over the screen.
+    bool visible = cursor_ && cursor_->shape != CursorShape::hidden;
+    bool hidden_for_drawing = false;
+    for (int row = 0; row < picture.rows; ++row) {
+        for (int column = 0; column < picture.columns; ++column) {
+            size_t i = static_cast<size_t>(row) * picture.columns + column;
+            if (picture.cells[i] == shown_.cells[i]) continue;
+            if (visible && !hidden_for_drawing) {
+                out += controls_.hide_cursor;
+                hidden_for_drawing = true;
+            }
+            move_to(row, column, picture, out);
+            put(picture.cells[i], out);
+            shown_.cells[i] = picture.cells[i];
+        }
+    }
+    const TermCursor& want = picture.cursor;
+    bool now_visible = visible && !hidden_for_drawing;
+    if (want.shape == CursorShape::hidden) {
+        if (!cursor_ || now_visible) out += controls_.hide_cursor;
+    } else {
+        move_to(want.row, want.column, picture, out);
+        if (!cursor_ || cursor_->shape != want.shape)
+            out += want.shape == CursorShape::block ? controls_.block_cursor
+                                                    : controls_.underline_cursor;
+        if (!now_visible) out += controls_.show_cursor;
+    }
+    cursor_ = want;
+}
+
+void Renderer::move_to(int row, int column, const TermPicture& picture, std::string& out) {
+    if (row == row_ && column == column_) return;
+    if (row == row_ && column_ >= 0 && column > column_ && column - column_ <= kLongestRewrite) {
+        // The cells between are unchanged (shown_ equals the picture there); rewriting them
+        // costs no colour change when they have the current colours.
+        size_t first = static_cast<size_t>(row) * picture.columns + column_;
+        size_t last = static_cast<size_t>(row) * picture.columns + column;
+        bool same_style = true;
+        for (size_t i = first; i < last; ++i)
+            same_style = same_style && style_ && picture.cells[i].style == *style_;
+        if (same_style) {
+            for (size_t i = first; i < last; ++i) put(picture.cells[i], out);
+            return;
+        }
+    }
+    out += controls_.move(row, column);
+    row_ = row;
+    column_ = column;
+}
+
+void Renderer::put(const TermCell& cell, std::string& out) {
+    if (!style_ || !(*style_ == cell.style)) {
+        append_sgr(out, style_ ? &*style_ : nullptr, cell.style, depth_);
+        style_ = cell.style;
+    }
+    // Never a control character on the wire, whatever the picture holds.
+    char32_t g = cell.glyph;
+    if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = U'?';
+    append_utf8(out, g);
+    if (++column_ >= shown_.columns) row_ = column_ = -1;  // the terminal may wrap or not
+}
+
+}  // namespace pc::display

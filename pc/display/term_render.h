@@ -1,0 +1,68 @@
+// The renderer of the terminal display: keeps what the terminal shows and sends only the cells
+// that change. Pure: it appends bytes to a string, the caller writes them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/display/term_colour.h"
+
+namespace pc::display {
+
+struct TermCell {
+    char32_t glyph = U' ';
+    Style style;
+    bool operator==(const TermCell&) const = default;
+};
+
+enum class CursorShape : uint8_t { hidden, underline, block };
+
+struct TermCursor {
+    CursorShape shape = CursorShape::hidden;
+    int column = 0, row = 0;  // 0-based terminal cell
+    bool operator==(const TermCursor&) const = default;
+};
+
+// A whole terminal screen: `columns` x `rows` cells, row by row, and the cursor.
+struct TermPicture {
+    int columns = 0, rows = 0;
+    std::vector<TermCell> cells;
+    TermCursor cursor;
+};
+
+// The terminal's own control strings (from terminfo); an empty one is left out.
+struct TermControls {
+    std::function<std::string(int row, int column)> move;  // to a 0-based cell
+    std::string clear;                                     // blank the screen
+    std::string hide_cursor, show_cursor;
+    std::string underline_cursor, block_cursor;  // the cursor's shape
+};
+
+class Renderer {
+  public:
+    Renderer(TermControls controls, ColourDepth depth);
+
+    // Appends what turns the terminal's screen from the last picture drawn into `picture`: the
+    // cells that differ, and the cursor. The first picture, one of another size and the first
+    // after `forget` are sent whole.
+    void draw(const TermPicture& picture, std::string& out);
+
+    // The terminal's screen is unknown (it was given back for a while): the next draw sends all.
+    void forget();
+
+  private:
+    void move_to(int row, int column, const TermPicture& picture, std::string& out);
+    void put(const TermCell& cell, std::string& out);
+
+    TermControls controls_;
+    ColourDepth depth_;
+    TermPicture shown_;
+    bool known_ = false;
+    std::optional<Style> style_;        // the terminal's current colours, when known
+    int row_ = -1, column_ = -1;        // the terminal's cursor, -1 when unknown
+    std::optional<TermCursor> cursor_;  // the cursor as last left, when known
+};
+
+}  // namespace pc::display
