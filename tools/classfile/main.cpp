@@ -1,0 +1,108 @@
+// classfile: lists a class file of the roster as CSV, and builds a class file from CSV.
+//
+//   classfile list CLASS.DAT              the students as CSV on standard output
+//   classfile build STUDENTS.CSV CLASS.DAT  CLASS.DAT made anew from the CSV
+//
+// A CSV line is "id,last_name,first_name,hours,class_year" (that header line is optional).
+// A bad line is reported with its number and nothing is written.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "tools/classfile/csv.h"
+
+namespace {
+
+constexpr int kMaxReportedErrors = 20;
+
+int usage() {
+    std::cerr << "usage: classfile list CLASS.DAT\n"
+                 "       classfile build STUDENTS.CSV CLASS.DAT\n";
+    return 2;
+}
+
+int list(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "classfile: cannot read " << path << "\n";
+        return 1;
+    }
+    std::cout << classfile::kHeader << "\n";
+    roster::ClassFileRecord raw{};
+    while (in.read(reinterpret_cast<char*>(raw.data()), raw.size())) {
+        roster::StudentRec rec;
+        std::memcpy(&rec, raw.data(), sizeof rec);
+        std::cout << classfile::student_line(rec) << "\n";
+    }
+    if (in.gcount() > 0) {
+        std::cerr << "classfile: " << path << ": " << in.gcount()
+                  << " bytes after the last whole record ignored\n";
+    }
+    return 0;
+}
+
+int build(const std::string& csv_path, const std::string& out_path) {
+    std::ifstream in(csv_path, std::ios::binary);
+    if (!in) {
+        std::cerr << "classfile: cannot read " << csv_path << "\n";
+        return 1;
+    }
+    std::vector<roster::StudentRec> students;
+    int errors = 0;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a BOM
+        if (line.empty() || (number == 1 && line == classfile::kHeader)) continue;
+        std::string error;
+        std::optional<std::vector<std::string>> fields = classfile::split_csv_line(line, error);
+        std::optional<roster::StudentRec> rec;
+        if (fields) rec = classfile::parse_student(*fields, error);
+        if (rec) {
+            students.push_back(*rec);
+        } else if (++errors <= kMaxReportedErrors) {
+            std::cerr << csv_path << ":" << number << ": " << error << "\n";
+        }
+    }
+    if (errors > 0) {
+        std::cerr << "classfile: " << errors << " bad line" << (errors == 1 ? "" : "s") << "; "
+                  << out_path << " not written\n";
+        return 1;
+    }
+    // Written beside the target and renamed over it, so a failure leaves the old file whole.
+    const std::string temporary = out_path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const roster::StudentRec& rec : students) {
+            roster::ClassFileRecord raw{};
+            std::memcpy(raw.data(), &rec, sizeof rec);
+            out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
+        }
+        out.close();
+        if (!out) {
+            std::cerr << "classfile: cannot write " << temporary << "\n";
+            std::filesystem::remove(temporary);
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, out_path, ec);
+    if (ec) {
+        std::cerr << "classfile: cannot replace " << out_path << ": " << ec.message() << "\n";
+        std::filesystem::remove(temporary);
+        return 1;
+    }
+    std::cerr << "classfile: " << out_path << ": " << students.size() << " students\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "list") == 0) return list(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "build") == 0) return build(argv[2], argv[3]);
+    return usage();
+}
