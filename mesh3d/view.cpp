@@ -48,11 +48,24 @@ void TransformMesh(int16_t count) {
     }
 }
 
+namespace {
+
+// n / d truncating toward zero, d >= 1. Every corner of a mesh that fits the format takes the
+// 32-bit division, several times faster than the 64-bit one that covers the rest.
+int64_t DivideTruncating(int64_t n, int64_t d) {
+    if (n >= INT32_MIN && n <= INT32_MAX && d <= INT32_MAX) {
+        return static_cast<int32_t>(n) / static_cast<int32_t>(d);
+    }
+    return n / d;
+}
+
+}  // namespace
+
 ScreenPoint ProjectCorner(const Corner& c, const ViewParameters& view) {
     int64_t d = int64_t{c.Z} + view.Distance;
     if (d < 1) d = 1;
-    const int64_t px = ((int64_t{c.X} + view.OffsetX) * 256) / d * view.Scale;
-    const int64_t py = ((int64_t{c.Y} + view.OffsetY) * 256) / d * view.Scale;
+    const int64_t px = DivideTruncating((int64_t{c.X} + view.OffsetX) * 256, d) * view.Scale;
+    const int64_t py = DivideTruncating((int64_t{c.Y} + view.OffsetY) * 256, d) * view.Scale;
     return ScreenPoint{static_cast<int16_t>(px + view.CentreX),
                        static_cast<int16_t>(py + view.CentreY)};
 }
