@@ -109,30 +109,16 @@ void load_records(const std::string& name) {
     loaded_count = 0;
     ScreenBuffer gauges = nullptr;
     save_screen(gauges);
-    draw_window("Loading Class...", 3, 7, 78, 15, 15, 0);
-    write_at("Records Loaded: " + repeated(kEmptyCell, kGaugeCells), 7, 9, 7, 0);
-    write_at("                0                                              " +
-                 id_text(static_cast<int32_t>(total)),
-             7, 10, 7, 0);
-    write_at("Memory Avail:", 7, 12, 7, 0);
-    write_at("                0 K                                          640 K", 7, 13, 7, 0);
-    write_at(repeated(kFullCell, kGaugeCells), 23, 12, 15, 0);
+    draw_loading_window(total);
     ClassFileRecord record{};
     while (reader.next_record < total && loaded_count < kMaxRecords) {
-        if (pc::heap::total_free() < kLowMemoryBytes) break;
+        const uint32_t free_bytes = pc::heap::total_free();
+        if (free_bytes < kLowMemoryBytes) break;
         if (!read_class_record(reader, record)) break;
         ++loaded_count;
-        uint32_t t = records_gauge_cells(loaded_count, total);
-        for (uint32_t c = 1; c <= t; ++c)
-            put_cell(kFullCell, static_cast<uint8_t>(22 + c), 9, 15, 0);
-        uint32_t u = memory_gauge_mark(pc::heap::total_free());
-        for (uint32_t c = u; c <= kGaugeCells; ++c) {
-            put_cell(kEmptyCell, static_cast<uint8_t>(22 + c), 12, 7, 0);
-        }
         auto* rec = new (pc::heap::alloc(sizeof(StudentRec))) StudentRec;
         record_table.push_back(rec);
-        write_at(id_text(loaded_count) + " ", 8, 10, 15, 0);
-        write_at(id_text(static_cast<int32_t>(pc::heap::total_free())) + " ", 8, 13, 15, 0);
+        draw_gauges(loaded_count, total, free_bytes, pc::heap::total_free());
         copy_from_class_record(record, *rec);
     }
     close_class(reader);
@@ -207,6 +193,28 @@ void load_class_dialog() {
         release_records();
     }
     release_screen(desktop);
+}
+
+void draw_loading_window(uint32_t total) {
+    draw_window("Loading Class...", 3, 7, 78, 15, 15, 0);
+    write_at("Records Loaded: " + repeated(kEmptyCell, kGaugeCells), 7, 9, 7, 0);
+    write_at("                0                                              " +
+                 id_text(static_cast<int32_t>(total)),
+             7, 10, 7, 0);
+    write_at("Memory Avail:", 7, 12, 7, 0);
+    write_at("                0 K                                          640 K", 7, 13, 7, 0);
+    write_at(repeated(kFullCell, kGaugeCells), 23, 12, 15, 0);
+}
+
+void draw_gauges(uint32_t loaded, uint32_t total, uint32_t free_before, uint32_t free_after) {
+    const uint32_t t = records_gauge_cells(loaded, total);
+    for (uint32_t c = 1; c <= t; ++c) put_cell(kFullCell, static_cast<uint8_t>(22 + c), 9, 15, 0);
+    // From the mark to the end the memory gauge empties; at mark 0 that takes in column 22 too.
+    for (uint32_t c = memory_gauge_mark(free_before); c <= kGaugeCells; ++c) {
+        put_cell(kEmptyCell, static_cast<uint8_t>(22 + c), 12, 7, 0);
+    }
+    write_at(id_text(static_cast<int32_t>(loaded)) + " ", 8, 10, 15, 0);
+    write_at(id_text(static_cast<int32_t>(free_after)) + " ", 8, 13, 15, 0);
 }
 
 void sort_by_last_name(int32_t lo, int32_t hi) {

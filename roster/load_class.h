@@ -22,6 +22,13 @@ void load_class_dialog();
 // a prefix first); equal names end in no defined order.
 void sort_by_last_name(int32_t lo, int32_t hi);
 
+// The "Loading Class..." window with both gauges empty and the scale of `total` records.
+void draw_loading_window(uint32_t total);
+
+// Both gauges after `loaded` of `total` records: the memory gauge for `free_before` (free bytes
+// before the record was taken), the figures loaded and `free_after`.
+void draw_gauges(uint32_t loaded, uint32_t total, uint32_t free_before, uint32_t free_after);
+
 // One row of the list: last name, first name, id and hours, unpadded.
 std::string list_row_text(const StudentRec& rec);
 

@@ -121,6 +121,37 @@ TEST(Gauges, RoundHalvesUp) {
     EXPECT_EQ(memory_gauge_mark(10 * 1024 * 1024), 800u);
 }
 
+TEST(Gauges, Drawn) {
+    fresh_machine();
+    draw_loading_window(34);
+    const std::string empty(50, '\xB0'), full(50, '\xB2');
+    EXPECT_EQ(text_at(7, 9, 66), "Records Loaded: " + empty);
+    EXPECT_EQ(text_at(7, 10, 65),
+              "                0                                              34");
+    EXPECT_EQ(text_at(7, 12, 66), "Memory Avail:   " + full);
+    EXPECT_EQ(text_at(7, 13, 66),
+              "                0 K                                          640 K");
+    EXPECT_EQ(attrs_at(23, 12, 50), std::string(50, 'f'));
+
+    draw_gauges(17, 34, 563200, 563153);  // half the records; memory mark 43
+    EXPECT_EQ(text_at(23, 9, 50), std::string(25, '\xB2') + std::string(25, '\xB0'));
+    EXPECT_EQ(attrs_at(23, 9, 50), std::string(25, 'f') + std::string(25, '7'));
+    EXPECT_EQ(text_at(22, 12, 51), " " + std::string(42, '\xB2') + std::string(8, '\xB0'));
+    EXPECT_EQ(attrs_at(64, 12, 9), "f77777777");
+    EXPECT_EQ(text_at(8, 10, 3), "17 ");
+    EXPECT_EQ(text_at(8, 13, 7), "563153 ");
+    EXPECT_EQ(attrs_at(8, 13, 7), "fffffff");
+
+    draw_gauges(34, 34, 100, 53);  // all loaded; memory mark 0 takes in column 22
+    EXPECT_EQ(text_at(23, 9, 50), full);
+    EXPECT_EQ(text_at(22, 12, 51), std::string(51, '\xB0'));
+    EXPECT_EQ(text_at(8, 13, 3), "53 ");
+
+    draw_loading_window(1);
+    draw_gauges(1, 1, 10 * 1024 * 1024, 0);  // more than 640 K free: the gauge stays full
+    EXPECT_EQ(text_at(23, 12, 50), full);
+}
+
 TEST(ListRow, Unpadded) {
     StudentRec rec;
     set_name(rec.last_name, "Smith");
