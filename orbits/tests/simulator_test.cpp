@@ -195,28 +195,15 @@ TEST_F(SimulatorTest, TheSceneHasTheAxesTheSunAndItsName) {
     View view;
     draw_scene(view);
     auto page = shown();
+    // The axes without row 0 and column 0; the Sun's vertices straight below, above, left and
+    // right at radius 10; the top bar of the "S" of "Sun", from 7 right and 3 up of the centre;
+    // Mercury's ring of radius 1 round an empty centre.
     const struct {
         int x, y, colour;
-    } first[] = {
-        {160, 0, 0},
-        {160, 1, 1},
-        {160, 199, 1},
-        {0, 90, 0},
-        {1, 90, 1},
-        {319, 90, 1},
-        {160, 100, 255},
-        {160, 101, 1},
-        {160, 80, 255},
-        {160, 79, 1},
-        {150, 90, 255},
-        {149, 90, 1},
-        {170, 90, 255},
-        {167, 87, 255},
-        {173, 87, 255},  // the top bar of the "S" of "Sun", 7
-                         // right and 3 up
-        {180, 86, 0},
-        {180, 87, 255},  // Mercury: a ring of radius 1 round an empty centre
-    };
+    } first[] = {{160, 0, 0},    {160, 1, 1},     {160, 199, 1},  {0, 90, 0},     {1, 90, 1},
+                 {319, 90, 1},   {160, 100, 255}, {160, 101, 1},  {160, 80, 255}, {160, 79, 1},
+                 {150, 90, 255}, {149, 90, 1},    {170, 90, 255}, {167, 87, 255}, {173, 87, 255},
+                 {180, 86, 0},   {180, 87, 255}};
     for (const auto& c : first) EXPECT_EQ(at(page, c.x, c.y), c.colour) << c.x << ", " << c.y;
 
     apply_key(view, 0, 72);  // Up: the axes cross at (160, 85)
