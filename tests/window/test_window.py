@@ -1,0 +1,213 @@
+"""The window display end to end, on a private X server: the window opens with the program's
+name, host keys and the host mouse reach the program, closing the window ends it as SIGTERM
+does, and F12 screenshots show exactly what the machine shows (mode 13h as the headless dump,
+text as the VGA draws it)."""
+
+import gzip
+import shutil
+import struct
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from pcrun import DATA_DIR, Dump, read_png, run
+from xsession import SCREEN, Unavailable, XSession
+
+FONT = "/usr/share/consolefonts/default8x16.psf.gz"
+# The 16 text colours of the VGA in 8 bits.
+TEXT_COLOURS = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+                (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+                (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+
+def png_phys(path):
+    """The pHYs chunk's (pixels per unit across, down), or None."""
+    data = Path(path).read_bytes()
+    at = data.find(b"pHYs")
+    return None if at < 0 else struct.unpack(">II", data[at + 4:at + 12])
+
+
+def vga_font():
+    """The console font's glyphs (16 bytes each) and its table: character -> glyph."""
+    with gzip.open(FONT) as f:
+        data = f.read()
+    assert data[:2] == b"\x36\x04"
+    glyphs = [data[4 + g * 16:4 + (g + 1) * 16] for g in range(256)]
+    table, glyph = {}, 0
+    for (v,) in struct.iter_unpack("<H", data[4 + 4096:]):
+        if v == 0xFFFF:
+            glyph += 1
+        elif glyph < 256:
+            table.setdefault(chr(v), glyph)
+    return glyphs, table
+
+
+def render_text(dump):
+    """The 720x400 picture of a text dump as RGB rows: 9x16 cells, the 9th column repeating the
+    8th for C0h-DFh, the cursor lit over its lines."""
+    glyphs, table = vga_font()
+    rows = [[(0, 0, 0)] * 720 for _ in range(400)]
+    for y in range(25):
+        for x in range(80):
+            ch, attr = dump.cell(x + 1, y + 1)
+            code = table[ch]  # this font keeps code page 437's order
+            fg, bg = TEXT_COLOURS[attr & 15], TEXT_COLOURS[(attr >> 4) & 7]
+            for line in range(16):
+                bits = glyphs[code][line]
+                row = rows[y * 16 + line]
+                for col in range(9):
+                    lit = bits & (0x80 >> col) if col < 8 else (0xC0 <= code <= 0xDF and bits & 1)
+                    row[x * 9 + col] = fg if lit else bg
+    c = dump.cursor
+    if c["visible"]:
+        first, last = c["start"] & 31, c["end"] & 31
+        if last <= 7:  # a shape for 8-line cells, widened as the VGA's BIOS does
+            first = 2 * first + 1 if first else 0
+            last = max(2 * last, first)
+        colour = TEXT_COLOURS[dump.cell(c["x"], c["y"])[1] & 15]
+        for line in range(first, min(last, 15) + 1):
+            for col in range(9):
+                rows[(c["y"] - 1) * 16 + line][(c["x"] - 1) * 9 + col] = colour
+    return rows
+
+
+def png_rgb_rows(path):
+    width, height, pixels, palette = read_png(path)
+    return [[tuple(palette[pixels[y * width + x]]) for x in range(width)] for y in range(height)]
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        try:
+            self.x = XSession().__enter__()
+        except Unavailable as e:
+            self.skipTest(f"no X server for the window tests: {e}")
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.workdir = Path(tempfile.mkdtemp(prefix="e2e-window-"))
+        for f in DATA_DIR.iterdir():
+            if f.is_file():
+                shutil.copy(f, self.workdir / f.name)
+
+    def wait_for(self, what, check, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = check()
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(f"{what} did not happen within {timeout} s")
+
+    def screenshot(self, wid, program):
+        """Presses F12 and returns the path of the new screenshot, checking the title's note."""
+        before = set(self.workdir.glob("screenshot-*.png"))
+        self.x.xdotool("key", "F12")
+        new = self.wait_for("a screenshot",
+                            lambda: set(self.workdir.glob("screenshot-*.png")) - before)
+        self.assertEqual(len(new), 1)
+        path = new.pop()
+        self.assertRegex(path.name, r"^screenshot-\d{8}-\d{6}(-\d+)?\.png$")
+        title = self.wait_for("the title's note", lambda: path.name in self.x.window_name(wid)
+                              and self.x.window_name(wid))
+        self.assertEqual(title, f"{program} - screenshot saved as {self.workdir / path.name}")
+        self.wait_for("the title back", lambda: self.x.window_name(wid) == program, timeout=5)
+        return path
+
+    def test_window_opens_and_enter_ends_mousetest(self):
+        p = self.x.start("mousetest", self.workdir)
+        wid = self.x.wait_window("mousetest")
+        # The largest multiple of 640x480 that leaves a margin on the 1280x1024 screen.
+        _, _, w, h = self.x.geometry(wid)
+        self.assertEqual((w, h), (640, 480))
+        time.sleep(0.3)
+        self.x.xdotool("type", "--delay", "20", "typed")
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+    def test_host_mouse_moves_the_pointer(self):
+        script = "wait 2500\ndump first\nwait 1500\ndump second\n"
+        (self.workdir / "script.txt").write_text(script)
+        (self.workdir / "dumps").mkdir()
+        p = self.x.start("mousetest", self.workdir,
+                         {"PC_SCRIPT": "script.txt", "PC_DUMP_DIR": "dumps"})
+        wid = self.x.wait_window("mousetest")
+        # A 640x480 window shows the 640x200 driver area, 2.4 window pixels a line.
+        self.x.xdotool("mousemove", "--window", wid, 100, 48)
+        self.wait_for("the first dump", lambda: (self.workdir / "dumps/first.json").exists())
+        self.x.xdotool("mousemove", "--window", wid, 639, 479)
+        self.wait_for("the second dump", lambda: (self.workdir / "dumps/second.json").exists())
+        time.sleep(0.2)
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(Dump(self.workdir / "dumps", "first").pointer,
+                         {"shown": True, "x": 100, "y": 20})
+        self.assertEqual(Dump(self.workdir / "dumps", "second").pointer,
+                         {"shown": True, "x": 639, "y": 199})
+
+    def test_closing_the_window_ends_the_program_as_sigterm(self):
+        p = self.x.start("mousetest", self.workdir)
+        wid = self.x.wait_window("mousetest")
+        self.x.close_window(wid)
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 128 + 15, err)
+
+    def test_screenshot_of_a_surfview_view_equals_the_headless_dump(self):
+        headless = run("surfview", "key 1\ndump view\nkey Esc\nkey 5\n")
+        self.assertEqual(headless.code, 0, headless.stderr)
+        dump = headless.dump("view")
+        self.assertEqual(dump.mode, 19)
+        p = self.x.start("surfview", self.workdir)
+        wid = self.x.wait_window("surfview")
+        time.sleep(0.5)
+        self.x.xdotool("type", "1")
+        time.sleep(1.0)
+        shot = self.screenshot(wid, "surfview")
+        width, height, pixels, palette = read_png(shot)
+        self.assertEqual((width, height), (320, 200))
+        self.assertEqual(pixels, dump.pixels)
+        self.assertEqual(palette, dump.png_palette)
+        self.assertEqual(png_phys(shot), (6, 5))  # 320x200 shown as 4:3
+        self.x.xdotool("key", "Escape")
+        time.sleep(0.5)
+        self.x.xdotool("type", "5")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+    def test_text_menu_is_visible(self):
+        headless = run("surfview", "dump menu\nkey 5\n")
+        self.assertEqual(headless.code, 0, headless.stderr)
+        expected = render_text(headless.dump("menu"))
+        p = self.x.start("surfview", self.workdir)
+        wid = self.x.wait_window("surfview")
+        time.sleep(1.0)
+        shot = self.screenshot(wid, "surfview")
+        self.assertEqual(png_phys(shot), (27, 20))  # 720x400 shown as 4:3
+        got = png_rgb_rows(shot)
+        self.assertEqual(len(got), 400)
+        for y in range(400):
+            self.assertEqual(got[y], expected[y], f"line {y} of the text screenshot")
+        # On the screen itself: the text rows that have something lit show it in the window,
+        # the others stay black.
+        left, top, w, h = self.x.geometry(wid)
+        self.assertEqual((w, h), (640, 480))
+        pixel = self.x.screen()
+        lit_rows, shown_rows = [], []
+        for row in range(25):
+            lit_rows.append(any(c != (0, 0, 0) for line in expected[row * 16:row * 16 + 16]
+                                for c in line))
+            band = range(top + row * h // 25 + 1, top + (row + 1) * h // 25 - 1)
+            shown_rows.append(any(pixel(left + x, y) != (0, 0, 0) for y in band
+                                  for x in range(0, w, 1)))
+        self.assertTrue(any(lit_rows))
+        self.assertEqual(shown_rows, lit_rows)
+        self.assertIn((170, 170, 170), {pixel(left + x, top + y)
+                                        for y in range(0, h // 25) for x in range(w)})
+        self.x.xdotool("type", "5")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
