@@ -135,6 +135,17 @@ class DistanceAndTheEye(unittest.TestCase):
         self.assertEqual(r.dump("twice").pixels, r.dump("once").pixels)
         self.assertNotEqual(r.dump("down").pixels, r.dump("once").pixels)
 
+    def test_coordinates_past_the_fixed_point_range_never_stop_the_program(self):
+        # 2^31 - 1 and -2^31 file units wrap when scaled; the sanitizer run checks that every
+        # step stays defined, in both modes and at every distance.
+        box = ("2147483647 -2147483648 $7FFFFFFF  -1 0 4194304  5 5 5  -4194305 0 0\r\n"
+               "-15 -15 -15  15 -15 -15  15 15 15  -15 15 15\r\n")
+        r = view("4", "key H D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D D "
+                      "H I I I I I I I I I I I I I I I I I I I I I I I I I I I I I I I I I I I I "
+                      "I\ndump end\nkey Esc\nkey 5\n", box)
+        self.assertEqual(r.code, 0, r.stderr)
+        self.assertEqual(r.dump("end").mode, 19)
+
 
 if __name__ == "__main__":
     unittest.main()
