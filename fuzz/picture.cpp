@@ -1,0 +1,47 @@
+// fuzz-links: gfx13
+// The picture loader on any file: a whole picture loads, a short one ends with the run-time
+// error 100. The error stop is caught through an exit procedure, so the fuzzer goes on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "gfx13/graph.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
+#include "pc/runtime.h"
+
+namespace {
+
+struct ErrorStop {};
+void throw_error_stop() { throw ErrorStop{}; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/fuzz-picture-XXXXXX";
+        std::string f = mkdtemp(pattern);
+        if (chdir(f.c_str()) != 0) std::abort();
+        return f;
+    }();
+    if (FILE* f = std::fopen("STARS.PIC", "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    pc::machine::reset(pc::Settings{});
+    gfx13::alloc_page();
+    gfx13::Palette pal{};
+    pc::set_exit_proc(throw_error_stop);
+    try {
+        gfx13::load_picture("STARS.PIC", gfx13::back_page, pal);
+        if (size < 204 * 320) __builtin_trap();  // a short picture must stop
+    } catch (const ErrorStop&) {
+        if (size >= 204 * 320 || pc::error_number() != 100) __builtin_trap();
+    }
+    pc::set_exit_proc(nullptr);
+    gfx13::free_page();
+    return 0;
+}
