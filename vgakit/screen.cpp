@@ -1,7 +1,10 @@
 #include "vgakit/screen.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "pc/cpu.h"
 #include "pc/heap.h"
@@ -120,6 +123,25 @@ void RawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
             d += 2 * minor;
         }
     }
+}
+
+// An edge of a polygon being filled: its crossing on row y is StartX + round((y - StartY) *
+// Slope), Slope being the edge's x step per row as a floating-point quotient.
+struct Edge {
+    int32_t StartY, YLow, YHigh, StartX;
+    double Slope;
+};
+
+// v rounded to the nearest integer, halves away from zero; |v| stays far below 2^62 here.
+int64_t RoundAwayFromZero(double v) {
+    int64_t t = int64_t(v);  // toward zero, exact
+    const double rest = v - double(t);
+    if (rest >= 0.5) {
+        ++t;
+    } else if (rest <= -0.5) {
+        --t;
+    }
+    return t;
 }
 
 int16_t ClampToScreen(int16_t v, int16_t hi) {
@@ -300,30 +322,34 @@ void DrawSpan(int16_t xa, int16_t xb, int16_t y, uint8_t colour) {
 void FillPolygon(int16_t dx, int16_t dy, const Polygon& poly, uint8_t colour) {
     if (poly.Head == nullptr || ActivePage == nullptr) return;
     auto corner = [](const ListNode* node) { return static_cast<const PolyVertex*>(node->Item); };
-    // Moved coordinates are kept in 32 bits, so no corner near the 16-bit limits wraps.
+    // The edges in list order from the closing one, horizontal ones left out; moved coordinates
+    // are kept in 32 bits, so no corner near the 16-bit limits wraps.
+    static std::vector<Edge> edges;
+    edges.clear();
     int32_t top = INT32_MAX, bottom = INT32_MIN;
+    const PolyVertex* p = corner(poly.Tail);
     for (const ListNode* n = poly.Head; n != nullptr; n = n->Next) {
-        const int32_t y = int32_t(corner(n)->Y) + dy;
-        if (y < top) top = y;
-        if (y > bottom) bottom = y;
+        const PolyVertex* c = corner(n);
+        const int32_t py = int32_t(p->Y) + dy;
+        const int32_t cy = int32_t(c->Y) + dy;
+        if (cy < top) top = cy;
+        if (cy > bottom) bottom = cy;
+        if (p->Y != c->Y) {
+            edges.push_back({py, std::min(py, cy), std::max(py, cy), int32_t(p->X) + dx,
+                             double(c->X - p->X) / double(c->Y - p->Y)});
+        }
+        p = c;
     }
     if (top < ClipWindow.YMin) top = ClipWindow.YMin;
     if (bottom > ClipWindow.YMax) bottom = ClipWindow.YMax;
     for (int32_t y = top; y <= bottom; ++y) {
-        double left = ClipWindow.XMax + 1;
-        double right = ClipWindow.XMin - 1;
-        const PolyVertex* p = corner(poly.Tail);
-        for (const ListNode* n = poly.Head; n != nullptr; n = n->Next) {
-            const PolyVertex* c = corner(n);
-            const int32_t py = int32_t(p->Y) + dy;
-            const int32_t cy = int32_t(c->Y) + dy;
-            if (p->Y != c->Y && ((py <= y && y <= cy) || (cy <= y && y <= py))) {
-                const double q = double(c->X - p->X) / double(c->Y - p->Y);
-                const double x = double(int32_t(p->X) + dx) + std::round(double(y - py) * q);
-                if (x < left) left = x;
-                if (x > right) right = x;
-            }
-            p = c;
+        int64_t left = ClipWindow.XMax + 1;
+        int64_t right = ClipWindow.XMin - 1;
+        for (const Edge& e : edges) {
+            if (y < e.YLow || y > e.YHigh) continue;
+            const int64_t x = e.StartX + RoundAwayFromZero(double(y - e.StartY) * e.Slope);
+            if (x < left) left = x;
+            if (x > right) right = x;
         }
         if (left < ClipWindow.XMin) left = ClipWindow.XMin;
         if (right > ClipWindow.XMax) right = ClipWindow.XMax;

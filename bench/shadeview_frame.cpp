@@ -1,0 +1,71 @@
+// bench-links: shadeview_lib vgakit mesh3d pc
+// One frame of shadeview, unpaced and without its keyboard poll: the turning mesh drawn on page
+// 2 (outlined, or depth-sorted and shaded), the overlay, the copy to the screen and the clear;
+// beside the page baseline, the copy and the clear alone.
+#include <benchmark/benchmark.h>
+
+#include "mesh3d/mesh.h"
+#include "mesh3d/trig.h"
+#include "pc/machine.h"
+#include "shadeview/render.h"
+#include "shadeview/view.h"
+#include "vgakit/gtext.h"
+#include "vgakit/screen.h"
+
+namespace {
+
+void Boot() {
+    pc::Settings settings;
+    settings.display = "headless";
+    settings.paced = false;
+    pc::machine::reset(settings);
+    vgakit::StartScreen();
+    vgakit::StartGText();
+    vgakit::OpenGraphics(2);
+    vgakit::SetActivePage(2);
+    mesh3d::BuildTrigTables();
+}
+
+void Finish() {
+    vgakit::CloseGraphics();
+    mesh3d::FreeMesh();
+}
+
+void BM_PageBaseline(benchmark::State& state) {
+    Boot();
+    for (auto _ : state) {
+        vgakit::CopyPage(2, 1);
+        vgakit::FastClearPage(0);
+        benchmark::ClobberMemory();
+    }
+    Finish();
+}
+BENCHMARK(BM_PageBaseline);
+
+// Arguments: grid size, shaded (1) or outlined (0).
+void BM_Frame(benchmark::State& state) {
+    Boot();
+    const auto grid = int32_t(state.range(0));
+    mesh3d::GenerateGrid(mesh3d::DopplerSine, -10, 10, -10, 10, grid, grid, false);
+    shadeview::ViewState view;
+    view.ShadedMode = state.range(1) != 0;
+    view.AutoRotate = true;  // a new view, and a new depth order, every frame
+    for (auto _ : state) {
+        shadeview::StepAngles(view);
+        shadeview::DrawMesh(view);
+        shadeview::DrawOverlay(shadeview::FrameTimeText(1), view);
+        vgakit::CopyPage(2, 1);
+        vgakit::FastClearPage(0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["quads"] = mesh3d::QuadCount;
+    Finish();
+}
+BENCHMARK(BM_Frame)
+    ->ArgNames({"grid", "shaded"})
+    ->Args({63, 1})
+    ->Args({63, 0})
+    ->Args({30, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
