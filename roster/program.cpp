@@ -5,6 +5,9 @@
 #include "pc/crt.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
+#include "roster/add_student.h"
+#include "roster/autosave_dialog.h"
+#include "roster/directories_dialog.h"
 #include "roster/load_class.h"
 #include "roster/menu.h"
 #include "roster/screen.h"
@@ -29,6 +32,9 @@ struct Command {
 // The commands the program carries out; Exit program (1, 6) ends the menu loop instead.
 constexpr Command kCommands[] = {
     {1, 1, load_class_dialog},
+    {2, 1, [] { add_student_dialog(*student_buffer); }},
+    {4, 2, autosave_dialog},
+    {4, 3, directories_dialog},
     {6, 5, show_about},
 };
 
