@@ -1,7 +1,8 @@
 #include "pc/heap.h"
 
 #include <cstdlib>
-#include <unordered_map>
+#include <cstring>
+#include <unordered_set>
 
 #include "pc/machine.h"
 #include "pc/runtime.h"
@@ -11,16 +12,43 @@ namespace pc::heap {
 namespace {
 
 constexpr uint16_t kHeapOverflow = 203;
+constexpr uint32_t kMagic = 0x50434850;  // marks a block this heap handed out
+
+// Every block carries its size and sits on the list of live blocks, so that giving it back is
+// cheap and blocks a program never gives back stay reachable (they are not leaks).
+struct alignas(16) Header {
+    uint32_t size;
+    uint32_t magic;
+    Header* prev;
+    Header* next;
+};
+
+// Small blocks given back are kept for the next request of the same size: programs take and
+// give back many small records per frame. Sanitizer builds hand every block to the host, so
+// that a use after release is still found.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kCachedUpTo = 0;
+#else
+constexpr uint32_t kCachedUpTo = 256;
+#endif
+constexpr uint32_t kGrain = 8;
 
 struct Heap {
     uint32_t used = 0;
-    std::unordered_map<void*, uint32_t> blocks;  // every live block and the size it was charged
+    Header* live = nullptr;
+    Header* spare[kCachedUpTo / kGrain + 1] = {};
+    // The blocks that go back to the host when released, so that a second release of one, or
+    // of a pointer the heap never handed out, is recognised without touching freed memory.
+    std::unordered_set<Header*> uncached;
 };
 
-// Kept reachable for the whole run: blocks a program never gives back are not leaks.
 Heap& the_heap() {
-    static Heap* heap = new Heap;
+    static Heap* heap = new Heap;  // lives for the whole run
     return *heap;
+}
+
+uint32_t bucket_of(uint32_t size) {
+    return (size + kGrain - 1) / kGrain;
 }
 
 }  // namespace
@@ -28,10 +56,25 @@ Heap& the_heap() {
 void* try_alloc(uint32_t size_bytes) {
     Heap& h = the_heap();
     if (size_bytes > total_free()) return nullptr;
-    void* p = std::calloc(size_bytes == 0 ? 1 : size_bytes, 1);
-    if (p == nullptr) return nullptr;
-    h.blocks.emplace(p, size_bytes);
+    Header* b = nullptr;
+    if (size_bytes <= kCachedUpTo && h.spare[bucket_of(size_bytes)]) {
+        b = h.spare[bucket_of(size_bytes)];
+        h.spare[bucket_of(size_bytes)] = b->next;
+    } else {
+        uint32_t room = size_bytes <= kCachedUpTo ? bucket_of(size_bytes) * kGrain : size_bytes;
+        b = static_cast<Header*>(std::malloc(sizeof(Header) + (room == 0 ? 1 : room)));
+        if (b == nullptr) return nullptr;
+        if (size_bytes > kCachedUpTo) h.uncached.insert(b);
+    }
+    b->size = size_bytes;
+    b->magic = kMagic;
+    b->prev = nullptr;
+    b->next = h.live;
+    if (h.live) h.live->prev = b;
+    h.live = b;
     h.used += size_bytes;
+    void* p = b + 1;
+    std::memset(p, 0, size_bytes);
     return p;
 }
 
@@ -43,12 +86,27 @@ void* alloc(uint32_t size_bytes) {
 
 void release(void* block, uint32_t /*size_bytes*/) {
     if (block == nullptr) return;
+    Header* b = static_cast<Header*>(block) - 1;
     Heap& h = the_heap();
-    auto it = h.blocks.find(block);
-    if (it == h.blocks.end()) return;  // not ours: never free what the heap did not hand out
-    h.used -= it->second;
-    h.blocks.erase(it);
-    std::free(block);
+    auto uncached = h.uncached.find(b);
+    if (uncached != h.uncached.end()) {
+        h.uncached.erase(uncached);
+    } else if (kCachedUpTo == 0 || b->magic != kMagic) {
+        return;  // not a live block of ours: never free it
+    }
+    b->magic = 0;
+    if (b->prev)
+        b->prev->next = b->next;
+    else
+        h.live = b->next;
+    if (b->next) b->next->prev = b->prev;
+    h.used -= b->size;
+    if (b->size <= kCachedUpTo) {
+        b->next = h.spare[bucket_of(b->size)];
+        h.spare[bucket_of(b->size)] = b;
+    } else {
+        std::free(b);
+    }
 }
 
 uint32_t total_free() {
