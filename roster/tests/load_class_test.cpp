@@ -71,7 +71,8 @@ TEST(SortByLastName, KeepsEveryRecord) {
     }
     sort_by_last_name(1, 50);
     std::vector<int32_t> ids;
-    for (StudentRec* r : record_table) ids.push_back(r->id);
+    for (StudentRec* r : record_table)
+        ids.push_back(int32_t{r->id});  // a copy: the field is packed
     std::sort(ids.begin(), ids.end());
     for (int i = 0; i < 50; ++i) EXPECT_EQ(ids[i], i);
     record_table.clear();

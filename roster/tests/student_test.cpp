@@ -95,7 +95,7 @@ TEST(StudentRecord, LayoutAndNames) {
 
     rec.reserved = {9, 9, 9, 9};
     clear_student(rec);
-    EXPECT_EQ(rec.id, 0);
+    EXPECT_EQ(int32_t{rec.id}, 0);
     EXPECT_EQ(name_text(rec.last_name), "");
     EXPECT_EQ(rec.hours, Real48{});
     EXPECT_EQ(rec.class_year, 3);
@@ -171,7 +171,7 @@ TEST_F(ClassFiles, AppendWritesWholeRecordsAndLoadsBack) {
     close_class(r);
     EXPECT_EQ(name_text(rec.last_name), "Baker");
     EXPECT_EQ(name_text(rec.first_name), "Ann");
-    EXPECT_EQ(rec.id, 22);
+    EXPECT_EQ(int32_t{rec.id}, 22);
 }
 
 TEST_F(ClassFiles, AppendGoesAtTheRecordAfterTheLastWholeOne) {
