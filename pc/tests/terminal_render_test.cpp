@@ -1,0 +1,275 @@
+// The terminal display's renderer (only changed cells sent) and layout (centring, the notice,
+// mode 13h in half blocks, the pointer).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "pc/display/term_layout.h"
+#include "pc/display/term_render.h"
+
+namespace {
+
+using namespace pc::display;
+
+// Readable stand-ins for the terminal's control strings.
+TermControls test_controls() {
+    TermControls c;
+    c.move = [](int row, int column) {
+        return "<" + std::to_string(row) + "," + std::to_string(column) + ">";
+    };
+    c.clear = "<clear>";
+    c.hide_cursor = "<hide>";
+    c.show_cursor = "<show>";
+    c.underline_cursor = "<_>";
+    c.block_cursor = "<#>";
+    return c;
+}
+
+const Style kGrey{7, 0, false}, kInverse{0, 7, false};
+
+TermPicture picture(std::vector<std::u32string> rows, Style style = kGrey) {
+    TermPicture p;
+    p.rows = static_cast<int>(rows.size());
+    p.columns = static_cast<int>(rows[0].size());
+    for (const auto& row : rows)
+        for (char32_t g : row) p.cells.push_back({g, style});
+    return p;
+}
+
+TermCell& at(TermPicture& p, int column, int row) {
+    return p.cells[static_cast<size_t>(row) * p.columns + column];
+}
+TermCell at(TermPicture&& p, int column, int row) {
+    return at(p, column, row);
+}
+
+std::string draw(Renderer& r, const TermPicture& p) {
+    std::string out;
+    r.draw(p, out);
+    return out;
+}
+
+TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
+    Renderer r(test_controls(), ColourDepth::ansi16);
+    TermPicture p = picture({U"abcdefghij", U"klmnopqrst"});
+    EXPECT_EQ(draw(r, p), "<clear><0,0>\x1b[0;37;40mabcdefghij<1,0>klmnopqrst<hide>");
+    EXPECT_EQ(draw(r, p), "") << "nothing changed, nothing sent";
+
+    at(p, 4, 1).glyph = U'X';
+    EXPECT_EQ(draw(r, p), "<1,4>X");
+
+    // A change three cells on is reached by rewriting those cells; further on by a move.
+    at(p, 0, 0).glyph = U'A';
+    at(p, 4, 0).glyph = U'E';
+    at(p, 9, 0).glyph = U'J';
+    EXPECT_EQ(draw(r, p), "<0,0>AbcdE<0,9>J");
+
+    at(p, 5, 1).style = kInverse;
+    at(p, 6, 1).glyph = U'█';
+    EXPECT_EQ(draw(r, p), "<1,5>\x1b[30;47mp\x1b[37;40m█");
+}
+
+TEST(TerminalRenderer, WholeScreenAgainAfterForgetOrResize) {
+    Renderer r(test_controls(), ColourDepth::ansi16);
+    TermPicture p = picture({U"ab"});
+    draw(r, p);
+    r.forget();
+    EXPECT_EQ(draw(r, p), "<clear><0,0>\x1b[0;37;40mab<hide>");
+    TermPicture wider = picture({U"abc"});
+    EXPECT_EQ(draw(r, wider), "<clear><0,0>abc");
+}
+
+TEST(TerminalRenderer, TheLastColumnLeavesTheCursorUnknown) {
+    // Whether the terminal wraps after the last column or not, the next cell gets a move.
+    Renderer r(test_controls(), ColourDepth::ansi16);
+    TermPicture p = picture({U"ab", U"cd"});
+    draw(r, p);
+    at(p, 1, 0).glyph = U'B';
+    at(p, 0, 1).glyph = U'C';
+    EXPECT_EQ(draw(r, p), "<0,1>B<1,0>C");
+}
+
+TEST(TerminalRenderer, CursorShapeAndPlace) {
+    Renderer r(test_controls(), ColourDepth::ansi16);
+    TermPicture p = picture({U"abcd", U"efgh"});
+    p.cursor = {CursorShape::underline, 2, 1};
+    EXPECT_EQ(draw(r, p), "<clear><0,0>\x1b[0;37;40mabcd<1,0>efgh<1,2><_><show>");
+    p.cursor.column = 0;
+    EXPECT_EQ(draw(r, p), "<1,0>");
+    p.cursor.column = 3;
+    EXPECT_EQ(draw(r, p), "efg") << "a short way right is cheaper written than moved";
+    p.cursor.shape = CursorShape::block;
+    EXPECT_EQ(draw(r, p), "<#>");
+    // Cells change with the cursor hidden, so that it is not seen running over the screen.
+    at(p, 0, 0).glyph = U'A';
+    EXPECT_EQ(draw(r, p), "<hide><0,0>A<1,3><show>");
+    p.cursor.shape = CursorShape::hidden;
+    EXPECT_EQ(draw(r, p), "<hide>");
+    EXPECT_EQ(draw(r, p), "");
+}
+
+TEST(TerminalRenderer, NoControlCharacterReachesTheTerminal) {
+    Renderer r(test_controls(), ColourDepth::ansi16);
+    TermPicture p = picture({std::u32string{U'\x1b', U'\x07', U'\x9b', U'\x7f', U'é'}});
+    std::string out = draw(r, p);
+    EXPECT_EQ(out, "<clear><0,0>\x1b[0;37;40m????é<hide>");
+}
+
+// A text frame whose cells hold every code 0..255 (and then code 32), attribute 0x07.
+struct TextScreen {
+    std::array<uint8_t, 4000> cells{};
+    std::array<pc::DacEntry, 256> dac{};
+    Frame frame;
+    TextScreen() {
+        for (int i = 0; i < 2000; ++i) {
+            cells[2 * i] = static_cast<uint8_t>(i < 256 ? i : 32);
+            cells[2 * i + 1] = 0x07;
+        }
+        frame.mode = pc::kModeColourText;
+        frame.text = cells.data();
+        frame.dac = dac.data();
+        frame.cursor = {5, 3, 6, 7};
+    }
+};
+
+TEST(TerminalLayout, TextScreenCentredWithEveryGlyph) {
+    TextScreen s;
+    TermPicture p = compose(s.frame, 120, 40, ColourDepth::ansi16, "roster");
+    const int left = 20, top = 7;
+    for (int code = 0; code < 256; ++code) {
+        const TermCell& c = at(p, left + code % 80, top + code / 80);
+        EXPECT_EQ(c.glyph, pc::cp437_to_unicode(static_cast<uint8_t>(code))) << code;
+        EXPECT_FALSE(c.glyph < 0x20 || (c.glyph >= 0x7F && c.glyph < 0xA0)) << code;
+    }
+    EXPECT_EQ(at(p, left - 1, top).glyph, U' ');
+    EXPECT_EQ(p.cursor, (TermCursor{CursorShape::underline, left + 5, top + 3}));
+    // A cursor of the full cell is a block; bit 5 of the start line hides it.
+    s.frame.cursor.start = 0;
+    EXPECT_EQ(compose(s.frame, 80, 25, ColourDepth::ansi16, "roster").cursor.shape,
+              CursorShape::block);
+    s.frame.cursor.start = 0x20;
+    EXPECT_EQ(compose(s.frame, 80, 25, ColourDepth::ansi16, "roster").cursor.shape,
+              CursorShape::hidden);
+}
+
+TEST(TerminalLayout, TooSmallATerminalGetsTheNotice) {
+    TextScreen s;
+    TermPicture p = compose(s.frame, 60, 20, ColourDepth::ansi16, "roster");
+    auto row_text = [&](int row) {
+        std::string t;
+        for (int x = 0; x < p.columns; ++x) t += static_cast<char>(at(p, x, row).glyph);
+        return t;
+    };
+    EXPECT_EQ(row_text(9), std::string(21, ' ') + "roster needs 80x25" + std::string(21, ' '));
+    EXPECT_EQ(row_text(10), std::string(19, ' ') + "this terminal is 60x20" + std::string(19, ' '));
+    EXPECT_EQ(p.cursor.shape, CursorShape::hidden);
+    // Narrower than the notice: cut, never out of bounds.
+    EXPECT_EQ(compose(s.frame, 10, 1, ColourDepth::ansi16, "roster").cells.size(), 10u);
+}
+
+TEST(TerminalLayout, GraphicsPlace) {
+    struct Case {
+        int columns, rows;
+        GraphicsPlace want;
+    } cases[] = {
+        {320, 100, {0, 0, 320, 200}},                              // full size
+        {400, 120, {40, 10, 320, 200}}, {80, 24, {2, 0, 76, 48}},  // rows limit it
+        {160, 100, {0, 25, 160, 100}},                             // columns limit it
+        {1, 1, {0, 0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        GraphicsPlace g = graphics_place(c.columns, c.rows);
+        EXPECT_EQ((std::array{g.column, g.row, g.width, g.height}),
+                  (std::array{c.want.column, c.want.row, c.want.width, c.want.height}))
+            << c.columns << "x" << c.rows;
+    }
+}
+
+struct GraphicsScreen {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(64000, 0);
+    std::array<pc::DacEntry, 256> dac{};
+    Frame frame;
+    GraphicsScreen() {
+        dac[1] = {63, 63, 63};
+        dac[2] = {42, 0, 0};
+        frame.mode = pc::kModeGraphics;
+        frame.pixels = pixels.data();
+        frame.dac = dac.data();
+    }
+    void set(int x, int y, uint8_t c) { pixels[y * 320 + x] = c; }
+};
+
+TEST(TerminalLayout, FullSizeGraphicsInHalfBlocks) {
+    GraphicsScreen s;
+    s.set(10, 20, 1);  // upper half of cell row 10
+    s.set(11, 21, 2);  // lower half
+    TermPicture p = compose(s.frame, 320, 100, ColourDepth::rgb, "x");
+    EXPECT_EQ(at(p, 10, 10), (TermCell{U'▀', {0xFFFFFF, 0x000000, false}}));
+    EXPECT_EQ(at(p, 11, 10), (TermCell{U'▀', {0x000000, 0xAA0000, false}}));
+    EXPECT_EQ(at(p, 12, 10), (TermCell{U' ', {0, 0, false}}));
+    // Without 24-bit colour, the nearest of the 256.
+    EXPECT_EQ(at(compose(s.frame, 320, 100, ColourDepth::indexed256, "x"), 10, 10).style,
+              (Style{231, 16, false}));
+}
+
+TEST(TerminalLayout, ScaledGraphicsKeepOnePixelLines) {
+    // At 80x24 the picture is 76x48 pixels: lines one pixel wide must not fall between them.
+    for (int at_y : {0, 101, 199}) {
+        GraphicsScreen s;
+        for (int x = 0; x < 320; ++x) s.set(x, at_y, 1);
+        TermPicture p = compose(s.frame, 80, 24, ColourDepth::rgb, "x");
+        int full_rows = 0;
+        for (int row = 0; row < 24; ++row) {
+            int lit = 0;
+            for (int x = 2; x < 78; ++x) {
+                const Style& st = at(p, x, row).style;
+                lit += st.fg == 0xFFFFFF || st.bg == 0xFFFFFF;
+            }
+            full_rows += lit == 76;
+        }
+        EXPECT_EQ(full_rows, 1) << "horizontal line at y " << at_y;
+    }
+    for (int at_x : {0, 201, 319}) {
+        GraphicsScreen s;
+        for (int y = 0; y < 200; ++y) s.set(at_x, y, 2);
+        TermPicture p = compose(s.frame, 80, 24, ColourDepth::rgb, "x");
+        int full_columns = 0;
+        for (int x = 0; x < 80; ++x) {
+            int lit = 0;
+            for (int row = 0; row < 24; ++row) lit += at(p, x, row).style.bg == 0xAA0000;
+            full_columns += lit == 24;
+        }
+        EXPECT_EQ(full_columns, 1) << "vertical line at x " << at_x;
+    }
+}
+
+TEST(TerminalLayout, PointerDrawnOverTheGraphicsAndFoundFromTheMouse) {
+    GraphicsScreen s;
+    s.frame.pointer = {true, 200, 50};  // pixel (100, 50)
+    // The large arrow, black edged, white inside from two pixels below its tip (row 52, the
+    // upper half of cell row 26).
+    TermPicture p = compose(s.frame, 320, 100, ColourDepth::rgb, "x");
+    EXPECT_EQ(at(p, 101, 26), (TermCell{U' ', {0xFFFFFF, 0xFFFFFF, false}}));
+    EXPECT_EQ(at(p, 102, 26), (TermCell{U'▀', {0x000000, 0xFFFFFF, false}}));
+    s.frame.pointer.shown = false;
+    EXPECT_EQ(at(compose(s.frame, 320, 100, ColourDepth::rgb, "x"), 101, 26),
+              (TermCell{U' ', {0, 0, false}}));
+
+    // The mouse over a cell: the driver's coordinates of the pixels under it.
+    EXPECT_EQ(pointer_at(pc::kModeGraphics, 320, 100, 100, 25).x, 200);
+    EXPECT_EQ(pointer_at(pc::kModeGraphics, 320, 100, 100, 25).y, 50);
+    PointerSpot scaled = pointer_at(pc::kModeGraphics, 80, 24, 2 + 38, 12);  // the middle
+    EXPECT_NEAR(scaled.x, 320, 10);
+    EXPECT_NEAR(scaled.y, 100, 5);
+    PointerSpot outside = pointer_at(pc::kModeGraphics, 80, 24, 0, 30);
+    EXPECT_EQ(outside.x, 4) << "kept on the picture";
+    EXPECT_EQ(outside.y, 197);
+    PointerSpot text = pointer_at(pc::kModeColourText, 120, 40, 20 + 79, 7 + 24);
+    EXPECT_EQ(text.x, 79 * 8);
+    EXPECT_EQ(text.y, 24 * 8);
+}
+
+}  // namespace
