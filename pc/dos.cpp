@@ -223,6 +223,15 @@ bool truncate_file(Handle handle, uint32_t size) {
     return ::ftruncate(f->fd, size) == 0;
 }
 
+bool delete_file(std::string_view name) {
+    machine::service();
+    if (device_info_of(name) || !bare_name(name)) return false;
+    std::string host = find_host_name(name);
+    struct stat st {};
+    if (host.empty() || lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return ::unlink(host.c_str()) == 0;
+}
+
 void close_file(Handle handle) {
     OpenFile* f = file_of(handle);
     if (!f) return;

@@ -53,6 +53,10 @@ int64_t file_size(Handle handle);
 // Cuts the file to `size` bytes (writing 0 bytes at that position, as DOS does).
 bool truncate_file(Handle handle, uint32_t size);
 
+// Function 41h: deletes the named file; false (nothing done) for a device, a folder, a name
+// outside the current directory or a file that is not there.
+bool delete_file(std::string_view name);
+
 // Function 3Eh: closes the handle; a bad handle is ignored.
 void close_file(Handle handle);
 

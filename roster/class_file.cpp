@@ -29,7 +29,8 @@ void create_class_file(std::string_view name) {
 }
 
 bool append_student(std::string_view name, const StudentRec& rec) {
-    if (!file_exists(name)) create_class_file(name);
+    const bool created = !file_exists(name);
+    if (created) create_class_file(name);
     pc::dos::OpenResult r = pc::dos::open_file(dos_name(name), pc::dos::Access::read_write);
     if (!r) return false;
     const pc::dos::Handle h = r.handle;
@@ -60,6 +61,8 @@ bool append_student(std::string_view name, const StudentRec& rec) {
         }
     }
     pc::dos::close_file(h);
+    // A class file made for this student goes again, so that Load Class still shows it missing.
+    if (!ok && created) pc::dos::delete_file(dos_name(name));
     return ok;
 }
 

@@ -81,6 +81,16 @@ TEST_F(DosFiles, DeviceNamesNeverTouchTheDisk) {
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
+TEST_F(DosFiles, DeleteTakesOnlyFilesOfTheFolder) {
+    put("gone.dat", "x");
+    fs::create_directory("KEEP");
+    EXPECT_TRUE(dos::delete_file("GONE.DAT"));
+    EXPECT_FALSE(fs::exists("gone.dat"));
+    for (const char* name : {"GONE.DAT", "KEEP", "NUL", "../x", ""})
+        EXPECT_FALSE(dos::delete_file(name)) << name;
+    EXPECT_TRUE(fs::is_directory("KEEP"));
+}
+
 TEST_F(DosFiles, RecordsOnShortFiles) {
     put("R.DAT", std::string(100, 'a'));
     auto f = dos::open_file("R.DAT", dos::Access::read_write);

@@ -122,7 +122,7 @@ TEST_F(AddStudentRun, AddsToTheChosenClassFile) {
     ASSERT_EQ(file.size(), 1268u);
     StudentRec stored;
     std::memcpy(&stored, file.data(), sizeof stored);
-    EXPECT_EQ(stored.id, 12345678);
+    EXPECT_EQ(int32_t{stored.id}, 12345678);  // a copy: the packed field may be unaligned
     EXPECT_EQ(name_text(stored.last_name), "Smith");
     EXPECT_EQ(name_text(stored.first_name), "John");
     EXPECT_EQ(stored.hours, Real48{});
@@ -155,7 +155,7 @@ TEST_F(AddStudentRun, FieldsTakeNoMoreThanTheirWidth) {
     StudentRec stored;
     std::memcpy(&stored, file.data(), sizeof stored);
     EXPECT_EQ(name_text(stored.last_name), "ABCDEFGHIJKLMNO");
-    EXPECT_EQ(stored.id, 12345678);
+    EXPECT_EQ(int32_t{stored.id}, 12345678);  // a copy: the packed field may be unaligned
 }
 
 TEST_F(AddStudentRun, IncompleteStudentIsRefusedAndTheDialogGoesOn) {

@@ -185,21 +185,33 @@ TEST_F(ClassFiles, AppendGoesAtTheRecordAfterTheLastWholeOne) {
               "Cole");
 }
 
-TEST_F(ClassFiles, AFailedAppendLeavesTheFileAsItWas) {
-    const std::string before = std::string(1268, 'r') + std::string(100, 't');
-    put("SENIOR.DAT", before);
-    // The host lets the file grow to 2000 bytes only: the write comes up short.
+// Appends with the host letting files grow to `limit` bytes only, so the write comes up short.
+bool append_with_size_limit(const char* name, rlim_t limit_bytes) {
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old_limit{};
     getrlimit(RLIMIT_FSIZE, &old_limit);
     rlimit limit = old_limit;
-    limit.rlim_cur = 2000;
+    limit.rlim_cur = limit_bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = append_student("SENIOR.DAT", student("Dunn", 44));
+    StudentRec rec;
+    set_name(rec.last_name, "Dunn");
+    rec.id = 44;
+    bool ok = append_student(name, rec);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    EXPECT_FALSE(ok);
+    return ok;
+}
+
+TEST_F(ClassFiles, AFailedAppendLeavesTheFileAsItWas) {
+    const std::string before = std::string(1268, 'r') + std::string(100, 't');
+    put("SENIOR.DAT", before);
+    EXPECT_FALSE(append_with_size_limit("SENIOR.DAT", 2000));
     EXPECT_EQ(contents("SENIOR.DAT"), before);
+}
+
+TEST_F(ClassFiles, AFailedAppendToANewFileLeavesNoFile) {
+    EXPECT_FALSE(append_with_size_limit("JUNIOR.DAT", 100));
+    EXPECT_FALSE(file_exists("JUNIOR.DAT"));
 }
 
 }  // namespace
