@@ -28,6 +28,7 @@ constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
+constexpr int kReadsPerPump = 16;
 
 int64_t host_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -280,7 +281,8 @@ void TerminalDisplay::pump(Input& input) {
     int64_t now = host_ns();
     events_.clear();
     if (!input_gone_) {
-        for (;;) {
+        // A flood of input is taken in bounded helpings, so that the program runs on meanwhile.
+        for (int helping = 0; helping < kReadsPerPump; ++helping) {
             ssize_t n = read(in_fd_, buffer, sizeof buffer);
             if (n > 0)
                 decoder_->feed(std::string_view(buffer, static_cast<size_t>(n)), now, events_);
@@ -314,8 +316,14 @@ void TerminalDisplay::wait_input(int64_t timeout_ns) {
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
     timespec t{static_cast<time_t>(timeout_ns / 1'000'000'000),
                static_cast<long>(timeout_ns % 1'000'000'000)};
-    if (ppoll(fds, 2, &t, nullptr) > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
-        input_gone_ = true;
+    if (ppoll(fds, 2, &t, nullptr) <= 0) return;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) input_gone_ = true;
+    // A resize is laid out at the next refresh; until then it must not cut every wait short.
+    if (fds[1].revents & POLLIN) {
+        char drain[64];
+        while (read(resize_pipe[0], drain, sizeof drain) > 0) {
+        }
+    }
 }
 
 void TerminalDisplay::restore() {
