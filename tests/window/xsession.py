@@ -70,7 +70,8 @@ class XSession:
         env = dict(os.environ, DISPLAY=self.display, PC_DISPLAY="window")
         env.pop("WAYLAND_DISPLAY", None)
         if os.environ.get("PC_SANITIZED") == "1":
-            # The X libraries keep caches to the end, which the leak checker would report.
+            # SDL's video start-up leaves D-Bus and X library blocks behind in libraries it
+            # has unloaded by the end, which the leak checker would report and cannot name.
             env["ASAN_OPTIONS"] = "detect_leaks=0"
         env.update(extra or {})
         return {k: v for k, v in env.items() if v is not None}

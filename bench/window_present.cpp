@@ -1,0 +1,138 @@
+// bench-links: pc
+// The window display's cost of one frame: drawing the picture (text cells through the VGA font,
+// or mode 13h through the DAC), the machine thread's part of `present`, and the whole process's
+// CPU per shown frame at 70 frames a second (which includes the window thread's scaling and
+// SDL's present). The window needs an X display (DISPLAY); without one those two are skipped.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "pc/display/factories.h"
+#include "pc/display/psf.h"
+#include "pc/display/window_picture.h"
+
+namespace {
+
+using namespace pc::display;
+
+Cp437Font console_font() {
+    std::string error;
+    auto font = load_psf(kConsoleFontPath, error);
+    return font ? cp437_glyphs(*font) : Cp437Font{};
+}
+
+// A busy text screen: every code and attribute, with the cursor shown.
+Screen text_screen() {
+    Screen s;
+    for (int i = 0; i < kTextBytes / 2; ++i) {
+        s.text[i * 2] = uint8_t(i);
+        s.text[i * 2 + 1] = uint8_t(i * 7 & 0x7F);
+    }
+    s.cursor.start = 12;
+    s.cursor.end = 13;
+    return s;
+}
+
+Screen graphics_screen() {
+    Screen s;
+    s.mode = pc::kModeGraphics;
+    for (int i = 0; i < kGraphicsBytes; ++i) s.pixels[i] = uint8_t(i * 13 / 7);
+    s.dac = pc::standard_vga_palette();
+    s.pointer.shown = true;
+    return s;
+}
+
+void RenderText720x400(benchmark::State& state) {
+    const Cp437Font font = console_font();
+    const Screen s = text_screen();
+    Picture p;
+    for (auto _ : state) {
+        render(s, font, Blink{}, true, p);
+        benchmark::DoNotOptimize(p.pixels.data());
+    }
+}
+BENCHMARK(RenderText720x400)->Unit(benchmark::kMicrosecond);
+
+void RenderGraphics320x200(benchmark::State& state) {
+    const Screen s = graphics_screen();
+    Picture p;
+    for (auto _ : state) {
+        render(s, Cp437Font{}, Blink{}, true, p);
+        benchmark::DoNotOptimize(p.pixels.data());
+    }
+}
+BENCHMARK(RenderGraphics320x200)->Unit(benchmark::kMicrosecond);
+
+std::unique_ptr<Display> open_window(benchmark::State& state) {
+    std::string error;
+    auto window = make_window("window_present", error);
+    if (!window) state.SkipWithError(("no window: " + error).c_str());
+    return window;
+}
+
+Frame frame_of(const Screen& s) {
+    Frame f;
+    f.mode = s.mode;
+    f.text = s.text.data();
+    f.pixels = s.pixels.data();
+    f.dac = s.dac.data();
+    f.cursor = s.cursor;
+    f.pointer = s.pointer;
+    return f;
+}
+
+// The machine thread's part: compare with the last frame, copy, wake the window thread.
+void PresentMachineSide(benchmark::State& state) {
+    auto window = open_window(state);
+    if (!window) return;
+    Screen a = graphics_screen(), b = a;
+    b.pixels[1000] ^= 1;
+    const bool changing = state.range(0);
+    uint64_t n = 0;
+    for (auto _ : state) {
+        window->present(frame_of(changing && (n++ & 1) ? b : a));
+    }
+    window->restore();
+}
+BENCHMARK(PresentMachineSide)->Arg(0)->Arg(1)->ArgNames({"changed"})->Unit(benchmark::kMicrosecond);
+
+double process_cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Every refresh a changed frame, as a program that animates: CPU of the whole process per
+// frame (the window thread draws, scales and presents each one it shows).
+void WindowCpuPerFrameAt70Hz(benchmark::State& state) {
+    auto window = open_window(state);
+    if (!window) return;
+    Screen a = state.range(0) ? text_screen() : graphics_screen(), b = a;
+    b.text[0] ^= 1;
+    b.pixels[0] ^= 1;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);
+    auto next = std::chrono::steady_clock::now();
+    const double cpu_before = process_cpu_ms();
+    uint64_t n = 0;
+    for (auto _ : state) {
+        window->present(frame_of(n++ & 1 ? b : a));
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    state.counters["cpu_ms_per_frame"] = (process_cpu_ms() - cpu_before) / double(n);
+    state.counters["cpu_percent"] = (process_cpu_ms() - cpu_before) / double(n) * 70 / 10;
+    window->restore();
+}
+BENCHMARK(WindowCpuPerFrameAt70Hz)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"text"})
+    ->Iterations(350)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
