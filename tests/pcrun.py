@@ -107,11 +107,13 @@ class Result:
 
 
 def run(program, script="", args=(), files=None, seed_data=True, env=None, stdin=None,
-        timeout=300, workdir=None):
+        timeout=300, workdir=None, preexec_fn=None, wrapper=()):
     """Runs `program` headless in a fresh working folder with `script` as its input script.
 
     files: {name: bytes or str} written into the working folder after the seed from data/
-    (a value of None removes that file). Returns a Result; the folder is left for inspection.
+    (a value of None removes that file). `wrapper` is a command the program runs under (such
+    as setpriv), `preexec_fn` runs in the child first (such as a resource limit). Returns a
+    Result; the folder is left for inspection.
     """
     if workdir is None:
         workdir = Path(tempfile.mkdtemp(prefix=f"e2e-{program}-"))
@@ -130,19 +132,24 @@ def run(program, script="", args=(), files=None, seed_data=True, env=None, stdin
         else:
             target.write_bytes(content.encode("utf-8") if isinstance(content, str) else content)
     (workdir / "dumps").mkdir(exist_ok=True)
-    (workdir / "script.txt").write_text(script, encoding="utf-8")
+    # The script lies outside the working folder, which a test may have made read-only.
+    fd, script_path = tempfile.mkstemp(prefix=f"e2e-{program}-", suffix=".script")
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write(script)
+    os.chmod(script_path, 0o644)
     full_env = dict(os.environ)
     full_env.update({
         "PC_DISPLAY": "headless",
-        "PC_SCRIPT": str(workdir / "script.txt"),
+        "PC_SCRIPT": script_path,
         "PC_DUMP_DIR": str(workdir / "dumps"),
     })
     full_env.update(env or {})
     for k, v in list(full_env.items()):
         if v is None:
             del full_env[k]
-    p = subprocess.run([str(BIN_DIR / program), *args], cwd=workdir, env=full_env,
-                       input=stdin if stdin is not None else b"",
+    p = subprocess.run([*wrapper, str(BIN_DIR / program), *args], cwd=workdir, env=full_env,
+                       input=stdin if stdin is not None else b"", preexec_fn=preexec_fn,
                        capture_output=True, timeout=timeout)
+    os.unlink(script_path)
     return Result(p.returncode, p.stdout.decode("utf-8", "replace"),
                   p.stderr.decode("utf-8", "replace"), workdir)
