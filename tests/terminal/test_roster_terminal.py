@@ -132,6 +132,50 @@ class RosterInATerminal(unittest.TestCase):
                        "the dialog to close")
             self.exit_by_menu(p)
 
+    def test_keys_in_each_terminal_variant_move_the_help_page(self):
+        body = b"".join(b"line %02d\r\n" % n for n in range(1, 41))
+        with Pane("roster", 80, 25, files={"AutoSave.HLP": b"Forty lines\r\n" + body}) as p:
+            self.start_roster(p)
+            p.keys("o")
+            p.wait_for_text("Auto-save...")
+            p.keys("Down", "Enter")
+            p.wait_for_text("[Save Changes]")
+            p.keys("Up", "Enter")
+            p.wait_for_text("Forty lines")
+
+            def page_starts(n):
+                p.wait_for(lambda: p.screen()[4][20:28] == f" line {n:02d}", f"line {n} on top")
+
+            page_starts(1)
+            steps = [
+                (b"\x1b[4~", 24), (b"\x1b[1~", 1),    # VT220 and Linux console
+                (b"\x1b[F", 24), (b"\x1b[H", 1),      # xterm
+                (b"\x1bOF", 24), (b"\x1bOH", 1),      # xterm, application mode
+                (b"\x1b[8~", 24), (b"\x1b[7~", 1),    # rxvt
+                (b"\x1b[6~", 18), (b"\x1b[B", 19), (b"\x1bOB", 20),
+                (b"\x1b[A", 19), (b"\x1bOA", 18), (b"\x1b[5~", 1),
+                (b"\x1b[1;5F", 24),                  # with Ctrl: the key alone
+                (b"\x1b[99~\x1b[?1;2c\x1b[[A\x1b[1~", 1),  # unknown ones swallowed whole
+            ]
+            for data, top in steps:
+                p.raw(data)
+                page_starts(top)
+            # A sequence split across two writes is still one key.
+            p.raw(b"\x1b[")
+            time.sleep(0.005)
+            p.raw(b"6~")
+            page_starts(18)
+            # The keys as tmux itself sends them.
+            for name, top in [("End", 24), ("Home", 1), ("PageDown", 18), ("Up", 17)]:
+                p.keys(name)
+                page_starts(top)
+            p.keys("Escape")
+            p.wait_for(lambda: not any("Forty" in l for l in p.screen()), "the help to close")
+            p.keys("Escape")
+            p.wait_for(lambda: not any("Save Changes" in l for l in p.screen()),
+                       "the dialog to close")
+            self.exit_by_menu(p)
+
     def test_ending_signals_run_the_exit_path(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name), Pane("roster", 80, 25) as p:
