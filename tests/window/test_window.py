@@ -204,6 +204,16 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(shown_rows, lit_rows)
         self.assertIn((170, 170, 170), {pixel(left + x, top + y)
                                         for y in range(0, h // 25) for x in range(w)})
+        # Made wider, the window keeps the picture 4:3 in the middle, black on both sides.
+        self.x.xdotool("windowsize", wid, 1000, 480)
+        self.wait_for("the resize", lambda: self.x.geometry(wid)[2] == 1000)
+        time.sleep(0.5)
+        pixel = self.x.screen()
+        lit = [x for x in range(1000) for y in range(0, 480, 3)
+               if pixel(left + x, top + y) != (0, 0, 0)]
+        self.assertGreaterEqual(min(lit), 180)
+        self.assertLess(min(lit), 180 + 640 // 80)  # the title starts in the first column
+        self.assertLess(max(lit), 820)
         self.x.xdotool("type", "5")
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
