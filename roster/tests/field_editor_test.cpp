@@ -21,6 +21,8 @@ struct Case {
     std::string text;
     int pos;  // the insertion position when the ending key came
     uint8_t result;
+    // Shown by name, so that test names stay the same from run to run.
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 const Case kCases[] = {
