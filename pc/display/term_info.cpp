@@ -31,8 +31,12 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
         error = "TERM is not set";
         return false;
     }
+    // A terminal this host has no description of (a newer terminal over SSH, say) is taken
+    // for the xterm that nearly every terminal follows.
+    const std::string_view name(term);
+    const char* fallback = name.find("256") != std::string_view::npos ? "xterm-256color" : "xterm";
     int status = 0;
-    if (setupterm(nullptr, fd, &status) != 0) {
+    if (setupterm(nullptr, fd, &status) != 0 && setupterm(fallback, fd, &status) != 0) {
         error = std::string("no terminfo description of the terminal type \"") + term + "\"";
         return false;
     }

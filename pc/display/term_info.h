@@ -21,8 +21,8 @@ struct TermInfo {
     bool has_mouse = false;           // reports the mouse in the xterm way
 };
 
-// Reads the description of TERM for the terminal on `fd`; false with the reason in `error`
-// when there is none.
+// Reads the description of TERM (or, when this host has none, of xterm) for the terminal on
+// `fd`; false with the reason in `error` when there is none.
 bool load_terminfo(int fd, TermInfo& info, std::string& error);
 
 }  // namespace pc::display
