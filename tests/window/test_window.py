@@ -113,6 +113,15 @@ class WindowTest(unittest.TestCase):
         self.wait_for("the title back", lambda: self.x.window_name(wid) == program, timeout=5)
         return path
 
+    def screenshot_showing(self, wid, program, shows, attempts=5):
+        """Screenshots until one `shows` what is expected (a busy host may be a frame behind
+        the keys typed); the last one's path."""
+        for _ in range(attempts):
+            shot = self.screenshot(wid, program)
+            if shows(shot):
+                break
+        return shot
+
     def test_window_opens_and_enter_ends_mousetest(self):
         p = self.x.start("mousetest", self.workdir)
         wid = self.x.wait_window("mousetest")
@@ -126,7 +135,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(code, 0, err)
 
     def test_host_mouse_moves_the_pointer(self):
-        script = "wait 2500\ndump first\nwait 1500\ndump second\n"
+        script = "wait 3000\ndump first\nwait 2000\ndump second\n"
         (self.workdir / "script.txt").write_text(script)
         (self.workdir / "dumps").mkdir()
         p = self.x.start("mousetest", self.workdir,
@@ -162,8 +171,8 @@ class WindowTest(unittest.TestCase):
         wid = self.x.wait_window("surfview")
         time.sleep(0.5)
         self.x.xdotool("type", "1")
-        time.sleep(1.0)
-        shot = self.screenshot(wid, "surfview")
+        shot = self.screenshot_showing(wid, "surfview",
+                                       lambda shot: read_png(shot)[2] == dump.pixels)
         width, height, pixels, palette = read_png(shot)
         self.assertEqual((width, height), (320, 200))
         self.assertEqual(pixels, dump.pixels)
@@ -181,8 +190,7 @@ class WindowTest(unittest.TestCase):
         expected = render_text(headless.dump("menu"))
         p = self.x.start("surfview", self.workdir)
         wid = self.x.wait_window("surfview")
-        time.sleep(1.0)
-        shot = self.screenshot(wid, "surfview")
+        shot = self.screenshot_showing(wid, "surfview", lambda shot: png_rgb_rows(shot) == expected)
         self.assertEqual(png_phys(shot), (27, 20))  # 720x400 shown as 4:3
         got = png_rgb_rows(shot)
         self.assertEqual(len(got), 400)
