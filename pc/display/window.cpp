@@ -73,7 +73,7 @@ class Host {
     // Handles events and shows frames until `stop` is set, then closes the window.
     void run();
 
-    // Shared with the machine's thread, under `mutex`.
+    // Shared with the machine's thread: the mailbox and the events under `mutex`.
     std::mutex mutex;
     std::condition_variable input_ready;
     Screen mailbox;
