@@ -1,5 +1,6 @@
 #include "pc/display/term_colour.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pc::display {
@@ -120,8 +121,10 @@ uint8_t nearest_256(Rgb c) {
     Rgb cube{kCubeLevels[ri], kCubeLevels[gi], kCubeLevels[bi]};
     int best_index = 16 + 36 * ri + 6 * gi + bi;
     int best = distance2(c, cube);
-    // The grey ramp 232..255 runs 8, 18, ..., 238.
-    for (int k = 0; k < 24; ++k) {
+    // The grey ramp 232..255 runs 8, 18, ..., 238: the step nearest the mean, and its neighbours.
+    int mean = (c.r + c.g + c.b) / 3;
+    int step = std::clamp((mean - 8 + 5) / 10, 0, 23);
+    for (int k = std::max(0, step - 1); k <= std::min(23, step + 1); ++k) {
         uint8_t v = static_cast<uint8_t>(8 + 10 * k);
         int d = distance2(c, {v, v, v});
         if (d < best) best = d, best_index = 232 + k;

@@ -78,29 +78,48 @@ int distance2(Rgb a, Rgb b) {
     return dr * dr + dg * dg + db * db;
 }
 
-// Scaling down keeps one-pixel lines: each target pixel takes, of the pixels it covers, the one
-// that stands out most from the picture's background (its most common colour).
-std::vector<uint8_t> scale_pixels(const uint8_t* pixels, const std::array<Rgb, 256>& rgb, int width,
-                                  int height) {
+// Scaling down keeps one-pixel lines visible: each target pixel shows, of the pixels it covers,
+// the one that stands out most from the picture's background (its most common colour), as
+// strongly as they cover it, but never below 40 % of that colour, so that a lone line in a
+// block still shows where a plain average would all but lose it.
+std::vector<Ink> scale_pixels(const uint8_t* pixels, const std::array<Rgb, 256>& rgb,
+                              const std::array<Ink, 256>& palette, int width, int height,
+                              ColourDepth depth) {
     std::array<uint32_t, 256> count{};
     for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; ++i) ++count[pixels[i]];
     const auto background =
         static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    const Rgb back = rgb[background];
     std::array<int, 256> contrast;
-    for (int i = 0; i < 256; ++i) contrast[i] = distance2(rgb[i], rgb[background]);
+    for (int i = 0; i < 256; ++i) contrast[i] = distance2(rgb[i], back);
 
-    std::vector<uint8_t> out(static_cast<size_t>(width) * height);
+    std::vector<Ink> out(static_cast<size_t>(width) * height);
     for (int ty = 0; ty < height; ++ty) {
         int y0 = ty * kGraphicsHeight / height, y1 = (ty + 1) * kGraphicsHeight / height;
         for (int tx = 0; tx < width; ++tx) {
             int x0 = tx * kGraphicsWidth / width, x1 = (tx + 1) * kGraphicsWidth / width;
             uint8_t best = pixels[y0 * kGraphicsWidth + x0];
+            int covered = 0;
             for (int y = y0; y < y1; ++y) {
                 const uint8_t* row = pixels + y * kGraphicsWidth;
-                for (int x = x0; x < x1; ++x)
+                for (int x = x0; x < x1; ++x) {
+                    covered += contrast[row[x]] > 0;
                     if (contrast[row[x]] > contrast[best]) best = row[x];
+                }
             }
-            out[static_cast<size_t>(ty) * width + tx] = best;
+            const int area = (y1 - y0) * (x1 - x0);
+            // Strength in thousandths: 400 for a lone pixel, full from two thirds covered on.
+            const int strength = std::min(1000, 400 + 900 * covered / area);
+            Ink& ink = out[static_cast<size_t>(ty) * width + tx];
+            if (covered == 0 || strength == 1000) {
+                ink = palette[best];
+            } else {
+                const Rgb c = rgb[best];
+                auto mix = [&](uint8_t from, uint8_t to) {
+                    return static_cast<uint8_t>(from + (to - from) * strength / 1000);
+                };
+                ink = ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
+            }
         }
     }
     return out;
@@ -128,9 +147,7 @@ void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
         rgb[i] = {dac_to_8bit(e[0]), dac_to_8bit(e[1]), dac_to_8bit(e[2])};
         palette[i] = ink_for_rgb(rgb[i], depth);
     }
-    std::vector<uint8_t> scaled = scale_pixels(frame.pixels, rgb, g.width, g.height);
-    std::vector<Ink> inks(scaled.size());
-    for (size_t i = 0; i < scaled.size(); ++i) inks[i] = palette[scaled[i]];
+    std::vector<Ink> inks = scale_pixels(frame.pixels, rgb, palette, g.width, g.height, depth);
     if (frame.pointer.shown) {
         int x = std::clamp(frame.pointer.x / 2, 0, kGraphicsWidth - 1) * g.width / kGraphicsWidth;
         int y =

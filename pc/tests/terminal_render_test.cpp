@@ -216,34 +216,44 @@ TEST(TerminalLayout, FullSizeGraphicsInHalfBlocks) {
 }
 
 TEST(TerminalLayout, ScaledGraphicsKeepOnePixelLines) {
-    // At 80x24 the picture is 76x48 pixels: lines one pixel wide must not fall between them.
+    // At 80x24 the picture is 76x48 pixels, each from about 4x4 of the machine's: a line one
+    // pixel wide must neither fall between them nor fade to nothing.
+    auto red = [](Ink ink) { return static_cast<int>(ink >> 16); };
     for (int at_y : {0, 101, 199}) {
         GraphicsScreen s;
-        for (int x = 0; x < 320; ++x) s.set(x, at_y, 1);
+        for (int x = 0; x < 320; ++x) s.set(x, at_y, 1);  // white
         TermPicture p = compose(s.frame, 80, 24, ColourDepth::rgb, "x");
-        int full_rows = 0;
+        int lit_rows = 0;
         for (int row = 0; row < 24; ++row) {
             int lit = 0;
             for (int x = 2; x < 78; ++x) {
                 const Style& st = at(p, x, row).style;
-                lit += st.fg == 0xFFFFFF || st.bg == 0xFFFFFF;
+                lit += std::max(red(st.fg), red(st.bg)) >= 102;  // 40 % of white
             }
-            full_rows += lit == 76;
+            EXPECT_TRUE(lit == 0 || lit == 76) << "row " << row;
+            lit_rows += lit == 76;
         }
-        EXPECT_EQ(full_rows, 1) << "horizontal line at y " << at_y;
+        EXPECT_EQ(lit_rows, 1) << "horizontal line at y " << at_y;
     }
     for (int at_x : {0, 201, 319}) {
         GraphicsScreen s;
-        for (int y = 0; y < 200; ++y) s.set(at_x, y, 2);
+        for (int y = 0; y < 200; ++y) s.set(at_x, y, 2);  // red 170
         TermPicture p = compose(s.frame, 80, 24, ColourDepth::rgb, "x");
-        int full_columns = 0;
+        int lit_columns = 0;
         for (int x = 0; x < 80; ++x) {
             int lit = 0;
-            for (int row = 0; row < 24; ++row) lit += at(p, x, row).style.bg == 0xAA0000;
-            full_columns += lit == 24;
+            for (int row = 0; row < 24; ++row) lit += red(at(p, x, row).style.bg) >= 68;
+            lit_columns += lit == 24;
         }
-        EXPECT_EQ(full_columns, 1) << "vertical line at x " << at_x;
+        EXPECT_EQ(lit_columns, 1) << "vertical line at x " << at_x;
     }
+    // A filled area keeps its own colour; only partly covered blocks are mixed.
+    GraphicsScreen s;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) s.set(x, y, 2);
+    TermPicture p = compose(s.frame, 80, 24, ColourDepth::rgb, "x");
+    EXPECT_EQ(at(p, 2 + 5, 5).style, (Style{0xAA0000, 0xAA0000, false}));
+    EXPECT_EQ(at(p, 2 + 40, 20).style, (Style{0, 0, false}));
 }
 
 TEST(TerminalLayout, PointerDrawnOverTheGraphicsAndFoundFromTheMouse) {
