@@ -67,14 +67,8 @@ TEST(AddStudentCheck, IdValueAndCompleteness) {
 }
 
 // Whole runs of the dialog, driven by an input script so that a pass can find no key.
-class AddStudentRun : public ::testing::Test {
+class AddStudentRun : public DesktopRun {
   protected:
-    void SetUp() override {
-        fresh_machine();
-        set_default_settings();
-        fill_screen(0xB1, 15, 0);
-        status_line("desktop");
-    }
     static void script(std::string_view text) {
         pc::Script s;
         std::string error;
@@ -85,12 +79,8 @@ class AddStudentRun : public ::testing::Test {
     // Runs the dialog and checks that it leaves the screen and heap as it found them and that
     // it used every key (so no error box was missing and none was extra).
     void run_dialog() {
-        std::vector<uint8_t> screen(colour_text(), colour_text() + 4000);
-        uint32_t free_before = pc::heap::total_free();
         rec_.reserved = {1, 2, 3, 4};
-        add_student_dialog(rec_);
-        EXPECT_EQ(std::vector<uint8_t>(colour_text(), colour_text() + 4000), screen);
-        EXPECT_EQ(pc::heap::total_free(), free_before);
+        expect_restoring([this] { add_student_dialog(rec_); });
         EXPECT_TRUE(pc::machine::state().script.used_up());
         EXPECT_TRUE(pc::machine::state().keyboard.buffer.empty());
     }
@@ -99,7 +89,6 @@ class AddStudentRun : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     StudentRec rec_;
-    ScratchFolder folder_;
 };
 
 // Enter in the last name opens the first name, Enter there the ID; Enter in the ID moves to

@@ -58,24 +58,13 @@ TEST(DirectoriesKeys, OnlyEnterActsAndOnlyUpAndDownMove) {
 }
 
 // Whole runs: the keys are typed before the dialog opens.
-class DirectoriesRun : public ::testing::Test {
+class DirectoriesRun : public DesktopRun {
   protected:
-    void SetUp() override {
-        fresh_machine();
-        set_default_settings();
-        fill_screen(0xB1, 15, 0);
-        status_line("desktop");
-    }
     static void run_dialog() {
-        std::vector<uint8_t> screen(colour_text(), colour_text() + 4000);
-        uint32_t free_before = pc::heap::total_free();
-        directories_dialog();
-        EXPECT_EQ(std::vector<uint8_t>(colour_text(), colour_text() + 4000), screen);
-        EXPECT_EQ(pc::heap::total_free(), free_before);
+        expect_restoring(directories_dialog);
         EXPECT_TRUE(pc::machine::state().keyboard.buffer.empty());
         EXPECT_TRUE(pc::machine::state().keyboard.type_ahead.empty());
     }
-    ScratchFolder folder_;
 };
 
 TEST_F(DirectoriesRun, EditsStayWhicheverWayTheDialogCloses) {

@@ -163,14 +163,8 @@ TEST(ListRow, Unpadded) {
 }
 
 // Whole runs of the command: the keys are typed before it starts.
-class LoadClassRun : public ::testing::Test {
+class LoadClassRun : public DesktopRun {
   protected:
-    void SetUp() override {
-        fresh_machine();
-        set_default_settings();
-        fill_screen(0xB1, 15, 0);
-        status_line("desktop");
-    }
     static void write_class(const std::string& file, const std::vector<std::string>& names,
                             size_t extra_bytes = 0) {
         std::ofstream out(file, std::ios::binary);
@@ -188,14 +182,9 @@ class LoadClassRun : public ::testing::Test {
     }
     // Runs the command and checks that it leaves the screen and the heap as it found them.
     void run_command() {
-        std::vector<uint8_t> screen(colour_text(), colour_text() + 4000);
-        uint32_t free_before = pc::heap::total_free();
-        load_class_dialog();
-        EXPECT_EQ(std::vector<uint8_t>(colour_text(), colour_text() + 4000), screen);
-        EXPECT_EQ(pc::heap::total_free(), free_before);
+        expect_restoring(load_class_dialog);
         EXPECT_TRUE(record_table.empty());
     }
-    ScratchFolder folder_;
 };
 
 TEST_F(LoadClassRun, EscapeInTheChooserLoadsNothing) {

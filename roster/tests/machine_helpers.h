@@ -1,19 +1,24 @@
 // A fresh headless machine per test, keys typed into its keyboard, and reading the text screen.
 #pragma once
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pc/heap.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/script.h"
 #include "roster/screen.h"
+#include "roster/settings.h"
 
 namespace roster::testing {
 
@@ -117,6 +122,27 @@ class ScratchFolder {
 
   private:
     std::filesystem::path folder_, old_;
+};
+
+// The ground of every whole run of a window: a fresh machine in a scratch folder, the default
+// settings and a desktop with a status line.
+class DesktopRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fresh_machine();
+        set_default_settings();
+        fill_screen(0xB1, 15, 0);
+        status_line("desktop");
+    }
+    // Runs `window` and checks that it gives back the screen and the heap as it found them.
+    static void expect_restoring(const std::function<void()>& window) {
+        std::vector<uint8_t> screen(colour_text(), colour_text() + 4000);
+        uint32_t free_before = pc::heap::total_free();
+        window();
+        EXPECT_EQ(std::vector<uint8_t>(colour_text(), colour_text() + 4000), screen);
+        EXPECT_EQ(pc::heap::total_free(), free_before);
+    }
+    ScratchFolder folder_;
 };
 
 }  // namespace roster::testing
