@@ -35,28 +35,11 @@ std::array<DacEntry, 256> make_standard_palette() {
         for (int h = 0; h < 24; ++h) {
             int seg = h / 4, step = h % 4;
             uint8_t up = l[step], down = l[4 - step], lo = l[0], hi = l[4];
-            DacEntry e{};
-            switch (seg) {
-                case 0:
-                    e = {up, lo, hi};
-                    break;  // blue to magenta
-                case 1:
-                    e = {hi, lo, down};
-                    break;  // magenta to red
-                case 2:
-                    e = {hi, up, lo};
-                    break;  // red to yellow
-                case 3:
-                    e = {down, hi, lo};
-                    break;  // yellow to green
-                case 4:
-                    e = {lo, hi, up};
-                    break;  // green to cyan
-                default:
-                    e = {lo, down, hi};
-                    break;  // cyan to blue
-            }
-            p[index++] = e;
+            // Blue to magenta, magenta to red, red to yellow, yellow to green, green to cyan,
+            // cyan to blue.
+            const DacEntry ring[6] = {{up, lo, hi},   {hi, lo, down}, {hi, up, lo},
+                                      {down, hi, lo}, {lo, hi, up},   {lo, down, hi}};
+            p[index++] = ring[seg];
         }
     }
     return p;
