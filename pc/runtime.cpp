@@ -69,12 +69,14 @@ void run(int argc, char** argv, const char* name, void (*body)()) {
 
     if (!settings->script.empty() && !load_script(settings->script, s.script.script, error))
         refuse(name, error);
+    // A signal while the display takes the host is handled as soon as it has.
+    signals::install();
     s.display = display::make_display(settings->display, name, error);
     if (!s.display) refuse(name, error);
     s.headless = s.display->is_headless();
     s.script.given = !settings->script.empty() || s.headless;
     s.virtual_clock = s.headless;
-    signals::install(!s.headless);
+    if (!s.headless) signals::install_crash_restore();
     machine::service();
     body();
     halt(0);

@@ -48,7 +48,7 @@ void set_handler(int sig, void (*handler)(int)) {
 
 }  // namespace
 
-void install(bool restore_on_crash) {
+void install() {
     set_handler(SIGINT, on_end_signal);
     set_handler(SIGTERM, on_end_signal);
     set_handler(SIGHUP, on_end_signal);
@@ -57,10 +57,11 @@ void install(bool restore_on_crash) {
     // A write past a file-size limit fails with an error instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    if (restore_on_crash) {
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-            set_handler(sig, on_crash_signal);
-    }
+}
+
+void install_crash_restore() {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
+        set_handler(sig, on_crash_signal);
 }
 
 bool pending() {

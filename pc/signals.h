@@ -4,9 +4,12 @@
 
 namespace pc::signals {
 
-// Installs the handlers (once, at program start); crash signals restore the display only when
-// `restore_on_crash` (a headless machine has nothing to restore, and sanitizers keep theirs).
-void install(bool restore_on_crash);
+// Installs the handlers of the ending and stopping signals, once, before the display is made.
+void install();
+
+// Makes crash signals (and SIGQUIT) put the display back before the process dies; only for a
+// display that changed the host (headless has nothing to restore, and sanitizers keep theirs).
+void install_crash_restore();
 
 // True when a signal waits to be handled (waits are cut short by it).
 bool pending();
