@@ -31,51 +31,87 @@ constexpr uint32_t kCachedUpTo = 0;
 #else
 constexpr uint32_t kCachedUpTo = 256;
 #endif
+constexpr bool kKeepsSmallBlocks = kCachedUpTo > 0;
 constexpr uint32_t kGrain = 8;
+// Kept blocks have at least this much room, so the commonest ones are zeroed with a few stores
+// of a fixed size instead of a call.
+constexpr uint32_t kLeastRoom = 32;
 
+// Plain data without a constructor, so the hot path needs no start-up guard.
 struct Heap {
-    uint32_t used = 0;
-    Header* live = nullptr;
-    Header* spare[kCachedUpTo / kGrain + 1] = {};
-    // The blocks that go back to the host when released, so that a second release of one, or
-    // of a pointer the heap never handed out, is recognised without touching freed memory.
-    std::unordered_set<Header*> uncached;
+    uint32_t used;
+    Header* live;
+    Header* spare[kCachedUpTo / kGrain + 1];
 };
+constinit Heap heap{};
 
-Heap& the_heap() {
-    static Heap* heap = new Heap;  // lives for the whole run
-    return *heap;
+// The blocks that go back to the host when released, so that a second release of one, or of a
+// pointer the heap never handed out, is recognised without touching freed memory.
+std::unordered_set<Header*>& uncached() {
+    static auto* blocks = new std::unordered_set<Header*>;  // lives for the whole run
+    return *blocks;
 }
 
 uint32_t bucket_of(uint32_t size) {
     return (size + kGrain - 1) / kGrain;
 }
 
-}  // namespace
+uint32_t room_of_bucket(uint32_t bucket) {
+    return bucket * kGrain < kLeastRoom ? kLeastRoom : bucket * kGrain;
+}
 
-void* try_alloc(uint32_t size_bytes) {
-    Heap& h = the_heap();
-    if (size_bytes > total_free()) return nullptr;
-    Header* b = nullptr;
-    if (size_bytes <= kCachedUpTo && h.spare[bucket_of(size_bytes)]) {
-        b = h.spare[bucket_of(size_bytes)];
-        h.spare[bucket_of(size_bytes)] = b->next;
-    } else {
-        uint32_t room = size_bytes <= kCachedUpTo ? bucket_of(size_bytes) * kGrain : size_bytes;
-        b = static_cast<Header*>(std::malloc(sizeof(Header) + (room == 0 ? 1 : room)));
-        if (b == nullptr) return nullptr;
-        if (size_bytes > kCachedUpTo) h.uncached.insert(b);
-    }
+void link_live(Header* b, uint32_t size_bytes) {
     b->size = size_bytes;
     b->magic = kMagic;
     b->prev = nullptr;
-    b->next = h.live;
-    if (h.live) h.live->prev = b;
-    h.live = b;
-    h.used += size_bytes;
-    void* p = b + 1;
-    std::memset(p, 0, size_bytes);
-    return p;
+    b->next = heap.live;
+    if (heap.live) heap.live->prev = b;
+    heap.live = b;
+    heap.used += size_bytes;
+}
+
+void unlink_live(Header* b) {
+    b->magic = 0;
+    if (b->prev)
+        b->prev->next = b->next;
+    else
+        heap.live = b->next;
+    if (b->next) b->next->prev = b->prev;
+    heap.used -= b->size;
+}
+
+// A kept block with room_of_bucket(bucket) bytes, zero-filled, or nullptr.
+Header* take_small(uint32_t bucket) {
+    const uint32_t room = room_of_bucket(bucket);
+    Header* b = heap.spare[bucket];
+    if (b) {
+        heap.spare[bucket] = b->next;
+    } else {
+        b = static_cast<Header*>(std::malloc(sizeof(Header) + room));
+        if (b == nullptr) return nullptr;
+    }
+    if (room == kLeastRoom) {
+        std::memset(b + 1, 0, kLeastRoom);
+    } else {
+        std::memset(b + 1, 0, room);
+    }
+    return b;
+}
+
+}  // namespace
+
+void* try_alloc(uint32_t size_bytes) {
+    if (size_bytes > total_free()) return nullptr;
+    Header* b;
+    if (kKeepsSmallBlocks && size_bytes <= kCachedUpTo) {
+        b = take_small(bucket_of(size_bytes));
+    } else {
+        b = static_cast<Header*>(std::calloc(1, sizeof(Header) + size_bytes));
+        if (b != nullptr) uncached().insert(b);
+    }
+    if (b == nullptr) return nullptr;
+    link_live(b, size_bytes);
+    return b + 1;
 }
 
 void* alloc(uint32_t size_bytes) {
@@ -84,26 +120,26 @@ void* alloc(uint32_t size_bytes) {
     return p;
 }
 
-void release(void* block, uint32_t /*size_bytes*/) {
+void release(void* block, uint32_t size_bytes) {
     if (block == nullptr) return;
     Header* b = static_cast<Header*>(block) - 1;
-    Heap& h = the_heap();
-    auto uncached = h.uncached.find(b);
-    if (uncached != h.uncached.end()) {
-        h.uncached.erase(uncached);
-    } else if (kCachedUpTo == 0 || b->magic != kMagic) {
-        return;  // not a live block of ours: never free it
+    // A live block of the size given is a kept one; kept blocks never go back to the host, so
+    // their headers are always safe to read.
+    const bool small = kKeepsSmallBlocks && size_bytes <= kCachedUpTo && b->magic == kMagic &&
+                       b->size == size_bytes;
+    if (!small) {
+        auto& blocks = uncached();
+        auto found = blocks.find(b);
+        if (found != blocks.end()) {
+            blocks.erase(found);
+        } else if (kCachedUpTo == 0 || b->magic != kMagic) {
+            return;  // not a live block of ours: never free it
+        }
     }
-    b->magic = 0;
-    if (b->prev)
-        b->prev->next = b->next;
-    else
-        h.live = b->next;
-    if (b->next) b->next->prev = b->prev;
-    h.used -= b->size;
-    if (b->size <= kCachedUpTo) {
-        b->next = h.spare[bucket_of(b->size)];
-        h.spare[bucket_of(b->size)] = b;
+    unlink_live(b);
+    if (kKeepsSmallBlocks && b->size <= kCachedUpTo) {
+        b->next = heap.spare[bucket_of(b->size)];
+        heap.spare[bucket_of(b->size)] = b;
     } else {
         std::free(b);
     }
@@ -111,7 +147,7 @@ void release(void* block, uint32_t /*size_bytes*/) {
 
 uint32_t total_free() {
     uint32_t size = size_bytes();
-    uint32_t used = the_heap().used;
+    uint32_t used = heap.used;
     return used >= size ? 0 : size - used;
 }
 

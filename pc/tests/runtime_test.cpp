@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "pc/crt.h"
 #include "pc/heap.h"
@@ -31,6 +32,23 @@ TEST(Heap, ChargesWhatIsTakenAndGivesItBack) {
     EXPECT_EQ(pc::heap::total_free(), 10000u - 47);
     pc::heap::release(b, 47);
     EXPECT_EQ(pc::heap::total_free(), 10000u);
+}
+
+// Blocks given back are handed out again for the same size; they must come back zero-filled
+// whatever the program left in them.
+TEST(Heap, ReusedBlocksComeBackZeroFilled) {
+    pc::machine::reset(with_heap(10000));
+    for (uint32_t size : {1u, 24u, 33u, 256u, 300u}) {
+        auto* a = static_cast<uint8_t*>(pc::heap::alloc(size));
+        std::memset(a, 0xA5, size);
+        pc::heap::release(a, size);
+        auto* b = static_cast<uint8_t*>(pc::heap::alloc(size));
+        for (uint32_t k = 0; k < size; ++k) ASSERT_EQ(b[k], 0) << "size " << size << " byte " << k;
+        EXPECT_EQ(pc::heap::total_free(), 10000u - size) << "size " << size;
+        pc::heap::release(b, size);
+        pc::heap::release(b, size);  // twice: the second is ignored
+        EXPECT_EQ(pc::heap::total_free(), 10000u) << "size " << size;
+    }
 }
 
 void say_a() {
