@@ -125,23 +125,23 @@ void RawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour) {
     }
 }
 
-// An edge of a polygon being filled: its crossing on row y is StartX + round((y - StartY) *
-// Slope), Slope being the edge's x step per row as a floating-point quotient.
-struct Edge {
-    int32_t StartY, YLow, YHigh, StartX;
-    double Slope;
+// The outermost crossings found so far on one row of a polygon being filled.
+struct RowBounds {
+    int64_t Left, Right;
 };
 
-// v rounded to the nearest integer, halves away from zero; |v| stays far below 2^62 here.
+// v rounded to the nearest integer, halves away from zero; |v| stays far below 2^62 here. The
+// remainder v - trunc(v) is exact, and the two tests are folded in without branches because
+// they go either way at random.
 int64_t RoundAwayFromZero(double v) {
-    int64_t t = int64_t(v);  // toward zero, exact
+    const int64_t t = int64_t(v);  // toward zero, exact
     const double rest = v - double(t);
-    if (rest >= 0.5) {
-        ++t;
-    } else if (rest <= -0.5) {
-        --t;
-    }
-    return t;
+    return t + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+}
+
+// The bytes xa..xb of row y of the active page; xa <= xb, both within the clip window.
+void FillRun(int16_t xa, int16_t xb, int16_t y, uint8_t colour) {
+    std::memset(ActivePage + RowOffset[y] + xa, colour, size_t(xb - xa + 1));
 }
 
 int16_t ClampToScreen(int16_t v, int16_t hi) {
@@ -316,44 +316,53 @@ void DrawSpan(int16_t xa, int16_t xb, int16_t y, uint8_t colour) {
     ClampInt(xa, ClipWindow.XMin, ClipWindow.XMax);
     ClampInt(xb, ClipWindow.XMin, ClipWindow.XMax);
     ClampInt(y, ClipWindow.YMin, ClipWindow.YMax);
-    std::memset(ActivePage + RowOffset[y] + xa, colour, size_t(xb - xa + 1));
+    FillRun(xa, xb, y, colour);
 }
 
 void FillPolygon(int16_t dx, int16_t dy, const Polygon& poly, uint8_t colour) {
     if (poly.Head == nullptr || ActivePage == nullptr) return;
     auto corner = [](const ListNode* node) { return static_cast<const PolyVertex*>(node->Item); };
-    // The edges in list order from the closing one, horizontal ones left out; moved coordinates
-    // are kept in 32 bits, so no corner near the 16-bit limits wraps.
-    static std::vector<Edge> edges;
-    edges.clear();
+    // Moved coordinates are kept in 32 bits, so no corner near the 16-bit limits wraps.
     int32_t top = INT32_MAX, bottom = INT32_MIN;
-    const PolyVertex* p = corner(poly.Tail);
     for (const ListNode* n = poly.Head; n != nullptr; n = n->Next) {
-        const PolyVertex* c = corner(n);
-        const int32_t py = int32_t(p->Y) + dy;
-        const int32_t cy = int32_t(c->Y) + dy;
+        const int32_t cy = int32_t(corner(n)->Y) + dy;
         if (cy < top) top = cy;
         if (cy > bottom) bottom = cy;
-        if (p->Y != c->Y) {
-            edges.push_back({py, std::min(py, cy), std::max(py, cy), int32_t(p->X) + dx,
-                             double(c->X - p->X) / double(c->Y - p->Y)});
-        }
-        p = c;
     }
     if (top < ClipWindow.YMin) top = ClipWindow.YMin;
     if (bottom > ClipWindow.YMax) bottom = ClipWindow.YMax;
-    for (int32_t y = top; y <= bottom; ++y) {
-        int64_t left = ClipWindow.XMax + 1;
-        int64_t right = ClipWindow.XMin - 1;
-        for (const Edge& e : edges) {
-            if (y < e.YLow || y > e.YHigh) continue;
-            const int64_t x = e.StartX + RoundAwayFromZero(double(y - e.StartY) * e.Slope);
-            if (x < left) left = x;
-            if (x > right) right = x;
+    if (top > bottom) return;
+    // Each edge is walked over its own rows, in list order from the closing one, and leaves its
+    // crossings in the rows' bounds; the outermost crossings do not depend on the order in which
+    // the edges are met, so the rows come out as a row-by-row walk over every edge makes them.
+    static std::vector<RowBounds> rows;
+    const size_t rowCount = size_t(bottom - top + 1);
+    if (rows.size() < rowCount) rows.resize(rowCount);
+    RowBounds* row = rows.data();  // row[y - top] for y in top..bottom
+    for (size_t k = 0; k < rowCount; ++k) row[k] = {ClipWindow.XMax + 1, ClipWindow.XMin - 1};
+    const PolyVertex* p = corner(poly.Tail);
+    for (const ListNode* n = poly.Head; n != nullptr; n = n->Next) {
+        const PolyVertex* c = corner(n);
+        if (p->Y != c->Y) {
+            const int32_t startY = int32_t(p->Y) + dy;
+            const int32_t endY = int32_t(c->Y) + dy;
+            const int64_t startX = int32_t(p->X) + dx;
+            const double slope = double(c->X - p->X) / double(c->Y - p->Y);
+            const int32_t from = std::max(std::min(startY, endY), top);
+            const int32_t to = std::min(std::max(startY, endY), bottom);
+            for (int32_t y = from; y <= to; ++y) {
+                const int64_t x = startX + RoundAwayFromZero(double(y - startY) * slope);
+                RowBounds& r = row[y - top];
+                r.Left = std::min(r.Left, x);
+                r.Right = std::max(r.Right, x);
+            }
         }
-        if (left < ClipWindow.XMin) left = ClipWindow.XMin;
-        if (right > ClipWindow.XMax) right = ClipWindow.XMax;
-        if (left <= right) DrawSpan(int16_t(left), int16_t(right), int16_t(y), colour);
+        p = c;
+    }
+    for (int32_t y = top; y <= bottom; ++y) {
+        const int64_t left = std::max<int64_t>(row[y - top].Left, ClipWindow.XMin);
+        const int64_t right = std::min<int64_t>(row[y - top].Right, ClipWindow.XMax);
+        if (left <= right) FillRun(int16_t(left), int16_t(right), int16_t(y), colour);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -224,6 +226,65 @@ TEST_F(TwoPages, FillPolygonFillsBetweenTheOutermostCrossings) {
         EXPECT_EQ(poly.VertexCount(), 0);
         EXPECT_EQ(poly.Head, nullptr);
         EXPECT_EQ(pc::heap::total_free(), freeBefore);
+    }
+}
+
+// The fill written out as the row-by-row walk over every edge, with the per-row quotient times
+// product rounding; the kit's fill must set exactly the same pixels for any corners.
+std::vector<uint8_t> FillByFormula(const std::vector<std::pair<int16_t, int16_t>>& corners,
+                                   int16_t dx, int16_t dy, uint8_t colour) {
+    std::vector<uint8_t> page(kPageBytes, 0);
+    if (corners.empty()) return page;
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (const auto& [x, y] : corners) {
+        top = std::min(top, int32_t(y) + dy);
+        bottom = std::max(bottom, int32_t(y) + dy);
+    }
+    for (int32_t y = std::max(top, 0); y <= std::min(bottom, 199); ++y) {
+        int64_t left = 320, right = -1;
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const auto& [px, py] = corners[(k + corners.size() - 1) % corners.size()];
+            const auto& [cx, cy] = corners[k];
+            const int32_t y0 = int32_t(py) + dy, y1 = int32_t(cy) + dy;
+            if (py == cy || y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
+            const double q = double(cx - px) / double(cy - py);
+            const int64_t x = int32_t(px) + dx + int64_t(std::round(double(y - y0) * q));
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, 319); ++x) {
+            page[size_t(y * 320 + x)] = colour;
+        }
+    }
+    return page;
+}
+
+TEST_F(TwoPages, FillPolygonMatchesTheRowByRowFormula) {
+    uint32_t seed = 12345;
+    auto next = [&seed](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    Polygon poly;
+    for (int n = 0; n < 3000; ++n) {
+        // Small faces like a fine mesh's, faces across the screen, and far-off corners.
+        const int reach = n % 3 == 0 ? 6 : (n % 3 == 1 ? 400 : 32767);
+        const int cx = next(-20, 340), cy = next(-20, 220);
+        std::vector<std::pair<int16_t, int16_t>> corners;
+        const int count = next(0, 6);
+        for (int k = 0; k < count; ++k) {
+            corners.push_back({int16_t(std::clamp(cx + next(-reach, reach), -32768, 32767)),
+                               int16_t(std::clamp(cy + next(-reach, reach), -32768, 32767))});
+        }
+        const int16_t dx = int16_t(n % 5 == 0 ? next(-30, 30) : 0);
+        const int16_t dy = int16_t(n % 7 == 0 ? next(-30, 30) : 0);
+        ClearPage(0);
+        poly.Init();
+        for (const auto& [x, y] : corners) poly.AddVertex(x, y);
+        FillPolygon(dx, dy, poly, 9);
+        poly.Done(false);
+        ASSERT_EQ(std::memcmp(Page2(), FillByFormula(corners, dx, dy, 9).data(), kPageBytes), 0)
+            << "polygon " << n;
     }
 }
 
