@@ -77,8 +77,10 @@ bool QuadInFrontOfEye(const Quad& q, const ViewParameters& view) {
     return true;
 }
 
-void ComputeDepthKey(int16_t i, const ViewParameters& view) {
-    Quad& q = *ViewQuads[i];
+namespace {
+
+// The mean distance of q's corners from the eye's mirror point, rounded half away from zero.
+int64_t DepthKeyOf(const Quad& q, const ViewParameters& view) {
     double sum = 0.0;
     for (int j = 3; j >= 0; --j) {
         const int64_t dx = int64_t{q.Corners[j].X} - view.OffsetX;
@@ -89,29 +91,62 @@ void ComputeDepthKey(int16_t i, const ViewParameters& view) {
                            static_cast<uint64_t>(dz * dz);
         sum += std::sqrt(static_cast<double>(d));
     }
-    q.DepthKey = std::llround(sum / 4.0);
+    // The mean lies in 0..2^33, where trunc is exact and so is the remainder it leaves.
+    const double mean = sum / 4.0;
+    const int64_t whole = static_cast<int64_t>(mean);
+    return whole + int64_t(mean - static_cast<double>(whole) >= 0.5);
 }
 
-void SortByDepth(int32_t L, int32_t R) {
-    const int64_t pivot = ViewQuads[(L + R) / 2]->DepthKey;
+// A view reference with its key beside it, so that the sort reads no quad record.
+struct KeyedQuad {
+    int64_t Key;
+    Quad* Ref;
+};
+KeyedQuad Keyed[MaxQuads];
+
+// The system's quicksort over Keyed[L..R]: the same comparisons and exchanges as on ViewQuads.
+void SortKeyed(int32_t L, int32_t R) {
+    const int64_t pivot = Keyed[(L + R) / 2].Key;
     int32_t i = L, j = R;
     do {
-        while (ViewQuads[i]->DepthKey < pivot) ++i;
-        while (pivot < ViewQuads[j]->DepthKey) --j;
+        while (Keyed[i].Key < pivot) ++i;
+        while (pivot < Keyed[j].Key) --j;
         if (i <= j) {
-            std::swap(ViewQuads[i], ViewQuads[j]);
+            std::swap(Keyed[i], Keyed[j]);
             ++i;
             --j;
         }
     } while (i <= j);
-    if (L < j) SortByDepth(L, j);
-    if (i < R) SortByDepth(i, R);
+    if (L < j) SortKeyed(L, j);
+    if (i < R) SortKeyed(i, R);
+}
+
+// Sorts Keyed[L..R] and puts the references back into ViewQuads.
+void SortAndStore(int32_t L, int32_t R) {
+    SortKeyed(L, R);
+    for (int32_t k = L; k <= R; ++k) ViewQuads[k] = Keyed[k].Ref;
+}
+
+}  // namespace
+
+void ComputeDepthKey(int16_t i, const ViewParameters& view) {
+    ViewQuads[i]->DepthKey = DepthKeyOf(*ViewQuads[i], view);
+}
+
+void SortByDepth(int32_t L, int32_t R) {
+    if (L >= R) return;
+    for (int32_t k = L; k <= R; ++k) Keyed[k] = {ViewQuads[k]->DepthKey, ViewQuads[k]};
+    SortAndStore(L, R);
 }
 
 void OrderByDepth(const ViewParameters& view) {
     if (QuadCount == 0) return;
-    for (int16_t i = 0; i < QuadCount; ++i) ComputeDepthKey(i, view);
-    SortByDepth(0, QuadCount - 1);
+    for (int16_t i = 0; i < QuadCount; ++i) {
+        Quad& q = *ViewQuads[i];
+        q.DepthKey = DepthKeyOf(q, view);
+        Keyed[i] = {q.DepthKey, &q};
+    }
+    SortAndStore(0, QuadCount - 1);
 }
 
 }  // namespace mesh3d

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "mesh3d/trig.h"
@@ -164,6 +165,45 @@ TEST_F(ViewTest, SortOrdersReferencesByKey) {
     EXPECT_EQ(ViewQuads[2], &view_[0]);
     EXPECT_EQ(ViewQuads[3], &view_[2]);
     EXPECT_EQ(ModelQuads[0], &model_[0]);  // the model list keeps its order
+}
+
+// The quicksort as the system words it, on the references themselves.
+void PlainSort(std::vector<Quad*>& list, int32_t L, int32_t R) {
+    const int64_t pivot = list[(L + R) / 2]->DepthKey;
+    int32_t i = L, j = R;
+    do {
+        while (list[i]->DepthKey < pivot) ++i;
+        while (pivot < list[j]->DepthKey) --j;
+        if (i <= j) std::swap(list[i++], list[j--]);
+    } while (i <= j);
+    if (L < j) PlainSort(list, L, j);
+    if (i < R) PlainSort(list, i, R);
+}
+
+// Equal keys end where the system's exchanges leave them: a whole frame's order, every key
+// shared by several quads, sorted again after the keys have moved a little.
+TEST_F(ViewTest, OrderByDepthLeavesEqualKeysWhereThePlainSortDoes) {
+    UseMesh(std::vector<Quad>(3969));
+    uint32_t seed = 7;
+    const ViewParameters view{.Distance = 7680};
+    for (int frame = 0; frame < 4; ++frame) {
+        for (Quad& q : view_) {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t z = int32_t((seed >> 12) % 600) * 4 + frame;  // about 6 quads a key
+            for (Corner& c : q.Corners) c = {0, 0, z};
+        }
+        std::vector<Quad*> expected(ViewQuads, ViewQuads + QuadCount);
+        for (Quad* q : expected) q->DepthKey = 7680 - q->Corners[0].Z;
+        PlainSort(expected, 0, QuadCount - 1);
+        OrderByDepth(view);
+        ASSERT_EQ(std::vector<Quad*>(ViewQuads, ViewQuads + QuadCount), expected) << frame;
+    }
+    // The sort alone, over part of the list.
+    for (int k = 0; k < 100; ++k) view_[k].DepthKey = (k * 37) % 9;
+    std::vector<Quad*> expected(ViewQuads, ViewQuads + QuadCount);
+    PlainSort(expected, 10, 90);
+    SortByDepth(10, 90);
+    EXPECT_EQ(std::vector<Quad*>(ViewQuads, ViewQuads + QuadCount), expected);
 }
 
 TEST_F(ViewTest, OrderByDepthPaintsFarToNearAndKeepsRotationPairing) {
