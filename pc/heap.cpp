@@ -80,42 +80,60 @@ void unlink_live(Header* b) {
     heap.used -= b->size;
 }
 
-// A kept block with room_of_bucket(bucket) bytes, zero-filled, or nullptr.
-Header* take_small(uint32_t bucket) {
-    const uint32_t room = room_of_bucket(bucket);
-    Header* b = heap.spare[bucket];
-    if (b) {
-        heap.spare[bucket] = b->next;
-    } else {
-        b = static_cast<Header*>(std::malloc(sizeof(Header) + room));
-        if (b == nullptr) return nullptr;
-    }
-    if (room == kLeastRoom) {
-        std::memset(b + 1, 0, kLeastRoom);
-    } else {
-        std::memset(b + 1, 0, room);
-    }
+// A block from the host, zero-filled, or nullptr: small ones with their bucket's room, large
+// ones entered among the blocks that go back to the host.
+[[gnu::noinline]] Header* host_block(uint32_t size_bytes) {
+    const bool small = kKeepsSmallBlocks && size_bytes <= kCachedUpTo;
+    const uint32_t room = small ? room_of_bucket(bucket_of(size_bytes)) : size_bytes;
+    auto* b = static_cast<Header*>(std::calloc(1, sizeof(Header) + room));
+    if (b != nullptr && !small) uncached().insert(b);
     return b;
 }
 
-}  // namespace
+// The machine's state stays at one address for the whole run (a reset refills it in place),
+// so the heap's size is read through a pointer taken once rather than a call per block.
+const uint32_t* size_setting = nullptr;
 
-void* try_alloc(uint32_t size_bytes) {
-    if (size_bytes > total_free()) return nullptr;
-    Header* b;
+uint32_t heap_size() {
+    if (size_setting == nullptr) size_setting = &machine::state().settings.heap_bytes;
+    return *size_setting;
+}
+
+uint32_t free_bytes() {
+    const uint32_t size = heap_size();
+    return heap.used >= size ? 0 : size - heap.used;
+}
+
+// try_alloc, written once for both entry points.
+inline void* take(uint32_t size_bytes) {
+    if (size_bytes > free_bytes()) return nullptr;
+    Header* b = nullptr;
     if (kKeepsSmallBlocks && size_bytes <= kCachedUpTo) {
-        b = take_small(bucket_of(size_bytes));
-    } else {
-        b = static_cast<Header*>(std::calloc(1, sizeof(Header) + size_bytes));
-        if (b != nullptr) uncached().insert(b);
+        const uint32_t bucket = bucket_of(size_bytes);
+        b = heap.spare[bucket];
+        if (b != nullptr) {
+            heap.spare[bucket] = b->next;
+            if (room_of_bucket(bucket) == kLeastRoom) {
+                std::memset(b + 1, 0, kLeastRoom);
+            } else {
+                std::memset(b + 1, 0, room_of_bucket(bucket));
+            }
+        }
     }
+    if (b == nullptr) b = host_block(size_bytes);
     if (b == nullptr) return nullptr;
     link_live(b, size_bytes);
     return b + 1;
 }
 
+}  // namespace
+
+void* try_alloc(uint32_t size_bytes) {
+    return take(size_bytes);
+}
+
 void* alloc(uint32_t size_bytes) {
-    void* p = try_alloc(size_bytes);
+    void* p = take(size_bytes);
     if (p == nullptr) run_error(kHeapOverflow);
     return p;
 }
@@ -146,13 +164,11 @@ void release(void* block, uint32_t size_bytes) {
 }
 
 uint32_t total_free() {
-    uint32_t size = size_bytes();
-    uint32_t used = heap.used;
-    return used >= size ? 0 : size - used;
+    return free_bytes();
 }
 
 uint32_t size_bytes() {
-    return machine::state().settings.heap_bytes;
+    return heap_size();
 }
 
 }  // namespace pc::heap
