@@ -1,11 +1,11 @@
 // fuzz-links: mesh3d
 // The freeform object reader on any bytes, delivered in chunks of varying size.
+#include "mesh3d/freeform.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include "mesh3d/freeform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t pos = 0;

@@ -1,13 +1,14 @@
 // fuzz-links: roster_lib
 // The help viewer on any help file: read, shown, paged to the end and back, closed; the
 // screen must come back exactly as it was and nothing may be drawn outside it.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "pc/machine.h"
 #include "pc/memory.h"

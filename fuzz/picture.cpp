@@ -1,12 +1,13 @@
 // fuzz-links: gfx13
 // The picture loader on any file: a whole picture loads, a short one ends with the run-time
 // error 100. The error stop is caught through an exit procedure, so the fuzzer goes on.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "gfx13/graph.h"
 #include "pc/heap.h"
@@ -16,7 +17,9 @@
 namespace {
 
 struct ErrorStop {};
-void throw_error_stop() { throw ErrorStop{}; }
+void throw_error_stop() {
+    throw ErrorStop{};
+}
 
 }  // namespace
 

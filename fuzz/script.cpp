@@ -1,11 +1,11 @@
 // fuzz-links: pc
 // The input-script parser on any bytes.
+#include "pc/script.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "pc/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::Script script;

@@ -31,10 +31,8 @@ struct Command {
 
 // The commands the program carries out; Exit program (1, 6) ends the menu loop instead.
 constexpr Command kCommands[] = {
-    {1, 1, load_class_dialog},
-    {2, 1, [] { add_student_dialog(*student_buffer); }},
-    {4, 2, autosave_dialog},
-    {4, 3, directories_dialog},
+    {1, 1, load_class_dialog}, {2, 1, [] { add_student_dialog(*student_buffer); }},
+    {4, 2, autosave_dialog},   {4, 3, directories_dialog},
     {6, 5, show_about},
 };
 
