@@ -9,6 +9,13 @@ namespace mesh3d {
 
 int32_t RotationMatrix[3][3];
 
+namespace {
+
+// How many quads ahead the passes over the mesh ask for the records they will read.
+constexpr int kPrefetchAhead = 16;
+
+}  // namespace
+
 void BuildRotation(int16_t AngleX, int16_t AngleY, int16_t AngleZ) {
     const int32_t S1 = SinTable[TableIndex(AngleX)], C1 = CosTable[TableIndex(AngleX)];
     const int32_t S2 = SinTable[TableIndex(AngleY)], C2 = CosTable[TableIndex(AngleY)];
@@ -32,6 +39,11 @@ void BuildRotation(int16_t AngleX, int16_t AngleY, int16_t AngleZ) {
 void TransformMesh(int16_t count) {
     const int32_t(&M)[3][3] = RotationMatrix;
     for (int16_t i = 0; i < count; ++i) {
+        // After a depth sort the view records are met in no order a cache can foresee.
+        if (i + kPrefetchAhead < count) {
+            __builtin_prefetch(ModelQuads[i + kPrefetchAhead]);
+            __builtin_prefetch(ViewQuads[i + kPrefetchAhead], 1);
+        }
         const Corner* model = ModelQuads[i]->Corners;
         Corner* view = ViewQuads[i]->Corners;
         for (int j = 0; j < 4; ++j) {
@@ -142,6 +154,7 @@ void SortByDepth(int32_t L, int32_t R) {
 void OrderByDepth(const ViewParameters& view) {
     if (QuadCount == 0) return;
     for (int16_t i = 0; i < QuadCount; ++i) {
+        if (i + kPrefetchAhead < QuadCount) __builtin_prefetch(ViewQuads[i + kPrefetchAhead], 1);
         Quad& q = *ViewQuads[i];
         q.DepthKey = DepthKeyOf(q, view);
         Keyed[i] = {q.DepthKey, &q};

@@ -10,6 +10,7 @@ namespace shadeview {
 namespace {
 
 constexpr uint8_t kWhite = 255;
+constexpr int kPrefetchAhead = 16;  // quads ahead
 
 // One polygon, emptied and refilled for every face.
 vgakit::Polygon Face;
@@ -22,6 +23,8 @@ void DrawMesh(const ViewState& state) {
     TransformMesh(QuadCount);
     if (state.ShadedMode) OrderByDepth(state.View);
     for (int16_t i = 0; i < QuadCount; ++i) {
+        // The records are met in depth order, which no cache can foresee.
+        if (i + kPrefetchAhead < QuadCount) __builtin_prefetch(ViewQuads[i + kPrefetchAhead]);
         ScreenPoint s[4];
         for (int j = 0; j < 4; ++j) s[j] = ProjectCorner(ViewQuads[i]->Corners[j], state.View);
         if (state.ShadedMode) {
