@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 
 #include "pc/machine.h"
@@ -14,15 +15,6 @@ namespace {
 constexpr uint16_t kHeapOverflow = 203;
 constexpr uint32_t kMagic = 0x50434850;  // marks a block this heap handed out
 
-// Every block carries its size and sits on the list of live blocks, so that giving it back is
-// cheap and blocks a program never gives back stay reachable (they are not leaks).
-struct alignas(16) Header {
-    uint32_t size;
-    uint32_t magic;
-    Header* prev;
-    Header* next;
-};
-
 // Small blocks given back are kept for the next request of the same size: programs take and
 // give back many small records per frame. Sanitizer builds hand every block to the host, so
 // that a use after release is still found.
@@ -32,6 +24,24 @@ constexpr uint32_t kCachedUpTo = 0;
 constexpr uint32_t kCachedUpTo = 256;
 #endif
 constexpr bool kKeepsSmallBlocks = kCachedUpTo > 0;
+
+struct LiveLinks {
+    LiveLinks* prev;
+    LiveLinks* next;
+};
+struct NoLinks {};
+
+// Every block carries its size. Where every block goes to the host, each live one also sits on
+// a list, so that blocks a program never gives back stay reachable (they are not leaks); where
+// small blocks are kept, the header goes without the list, so a mesh's thousands of records
+// take less memory and the cache holds more of them.
+struct alignas(16) Header {
+    uint32_t size;
+    uint32_t magic;
+    [[no_unique_address]] std::conditional_t<kKeepsSmallBlocks, NoLinks, LiveLinks> links;
+};
+static_assert(sizeof(Header) == (kKeepsSmallBlocks ? 16 : 32));
+
 constexpr uint32_t kGrain = 8;
 // Kept blocks have at least this much room, so the commonest ones are zeroed with a few stores
 // of a fixed size instead of a call.
@@ -40,7 +50,7 @@ constexpr uint32_t kLeastRoom = 32;
 // Plain data without a constructor, so the hot path needs no start-up guard.
 struct Heap {
     uint32_t used;
-    Header* live;
+    LiveLinks* live;
     Header* spare[kCachedUpTo / kGrain + 1];
 };
 constinit Heap heap{};
@@ -60,24 +70,48 @@ uint32_t room_of_bucket(uint32_t bucket) {
     return bucket * kGrain < kLeastRoom ? kLeastRoom : bucket * kGrain;
 }
 
+void track(NoLinks&) {}
+void untrack(NoLinks&) {}
+
+[[maybe_unused]] void track(LiveLinks& l) {
+    l.prev = nullptr;
+    l.next = heap.live;
+    if (heap.live) heap.live->prev = &l;
+    heap.live = &l;
+}
+
+[[maybe_unused]] void untrack(LiveLinks& l) {
+    if (l.prev)
+        l.prev->next = l.next;
+    else
+        heap.live = l.next;
+    if (l.next) l.next->prev = l.prev;
+}
+
 void link_live(Header* b, uint32_t size_bytes) {
     b->size = size_bytes;
     b->magic = kMagic;
-    b->prev = nullptr;
-    b->next = heap.live;
-    if (heap.live) heap.live->prev = b;
-    heap.live = b;
+    track(b->links);
     heap.used += size_bytes;
 }
 
 void unlink_live(Header* b) {
     b->magic = 0;
-    if (b->prev)
-        b->prev->next = b->next;
-    else
-        heap.live = b->next;
-    if (b->next) b->next->prev = b->prev;
+    untrack(b->links);
     heap.used -= b->size;
+}
+
+// A kept block links to the next kept one of its size through its first bytes.
+Header* next_spare(const Header* b) {
+    Header* next;
+    std::memcpy(&next, b + 1, sizeof next);
+    return next;
+}
+
+void push_spare(Header* b) {
+    const uint32_t bucket = bucket_of(b->size);
+    std::memcpy(b + 1, &heap.spare[bucket], sizeof(Header*));
+    heap.spare[bucket] = b;
 }
 
 // A block from the host, zero-filled, or nullptr: small ones with their bucket's room, large
@@ -112,7 +146,7 @@ inline void* take(uint32_t size_bytes) {
         const uint32_t bucket = bucket_of(size_bytes);
         b = heap.spare[bucket];
         if (b != nullptr) {
-            heap.spare[bucket] = b->next;
+            heap.spare[bucket] = next_spare(b);
             if (room_of_bucket(bucket) == kLeastRoom) {
                 std::memset(b + 1, 0, kLeastRoom);
             } else {
@@ -156,8 +190,7 @@ void release(void* block, uint32_t size_bytes) {
     }
     unlink_live(b);
     if (kKeepsSmallBlocks && b->size <= kCachedUpTo) {
-        b->next = heap.spare[bucket_of(b->size)];
-        heap.spare[bucket_of(b->size)] = b;
+        push_spare(b);
     } else {
         std::free(b);
     }
