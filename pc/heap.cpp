@@ -70,8 +70,8 @@ uint32_t room_of_bucket(uint32_t bucket) {
     return bucket * kGrain < kLeastRoom ? kLeastRoom : bucket * kGrain;
 }
 
-void track(NoLinks&) {}
-void untrack(NoLinks&) {}
+[[maybe_unused]] void track(NoLinks&) {}
+[[maybe_unused]] void untrack(NoLinks&) {}
 
 [[maybe_unused]] void track(LiveLinks& l) {
     l.prev = nullptr;
