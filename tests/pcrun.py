@@ -4,10 +4,12 @@
     r = run("mousetest", "key Enter\n")
     r.code, r.stderr, r.dump("exit").mode, r.dump("exit").pixels[0]
 
-Each run gets a fresh working folder (seeded from data/ unless told otherwise) and a dump
-folder inside it; both are kept on failure for a look, under the system's temporary folder.
+Each run gets a fresh working folder (seeded from data/ unless told otherwise) with a dump
+folder inside it, under the system's temporary folder. The folders of a test program's runs are
+removed when it ends; set PC_KEEP_RUNS=1 to keep them for a look.
 """
 
+import atexit
 import json
 import os
 import shutil
@@ -20,6 +22,22 @@ from pathlib import Path
 BIN_DIR = Path(os.environ.get("PC_BIN_DIR", Path(__file__).resolve().parent.parent / "build" / "bin"))
 DATA_DIR = Path(os.environ.get("PC_DATA_DIR", Path(__file__).resolve().parent.parent / "data"))
 SANITIZED = os.environ.get("PC_SANITIZED", "0") == "1"
+KEEP_RUNS = os.environ.get("PC_KEEP_RUNS", "0") == "1"
+
+_made_here = []
+
+
+@atexit.register
+def _remove_run_folders():
+    if KEEP_RUNS:
+        return
+    for folder in _made_here:
+        if folder.exists():
+            os.chmod(folder, 0o755)
+        for path, dirs, _ in os.walk(folder):  # a test may have left a folder read-only
+            for d in dirs:
+                os.chmod(os.path.join(path, d), 0o755)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def read_png(path):
@@ -122,6 +140,8 @@ def run(program, script="", args=(), files=None, seed_data=True, env=None, stdin
                 if f.is_file():
                     shutil.copy(f, workdir / f.name)
     workdir = Path(workdir)
+    if workdir.resolve().parent == Path(tempfile.gettempdir()).resolve() and workdir not in _made_here:
+        _made_here.append(workdir)
     for name, content in (files or {}).items():
         target = workdir / name
         if content is None:

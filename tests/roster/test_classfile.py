@@ -1,6 +1,7 @@
 """tools/classfile: class files to CSV and back, its errors, and the sample school in data/."""
 
 import subprocess
+import shutil
 import tempfile
 import unittest
 from pathlib import Path
@@ -21,6 +22,7 @@ def classfile(*args):
 class ClassFileTool(unittest.TestCase):
     def setUp(self):
         self.folder = Path(tempfile.mkdtemp(prefix="classfile-"))
+        self.addCleanup(shutil.rmtree, self.folder, True)
 
     def build(self, csv_text):
         src, out = self.folder / "in.csv", self.folder / "OUT.DAT"

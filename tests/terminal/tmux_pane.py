@@ -58,6 +58,7 @@ class Pane:
 
     def __exit__(self, *exc):
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
+        shutil.rmtree(self.dir, ignore_errors=True)
 
     def tmux(self, *args):
         r = subprocess.run(["tmux", "-L", self.server, *args], capture_output=True, text=True)

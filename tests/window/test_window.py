@@ -85,6 +85,7 @@ class WindowTest(unittest.TestCase):
             self.skipTest(f"no X server for the window tests: {e}")
         self.addCleanup(self.x.__exit__, None, None, None)
         self.workdir = Path(tempfile.mkdtemp(prefix="e2e-window-"))
+        self.addCleanup(shutil.rmtree, self.workdir, True)
         for f in DATA_DIR.iterdir():
             if f.is_file():
                 shutil.copy(f, self.workdir / f.name)
