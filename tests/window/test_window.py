@@ -135,6 +135,23 @@ class WindowTest(unittest.TestCase):
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
 
+    def test_alt_enter_toggles_desktop_fullscreen(self):
+        try:
+            self.x.start_window_manager()
+        except Unavailable as e:
+            self.skipTest(str(e))
+        p = self.x.start("mousetest", self.workdir)
+        wid = self.x.wait_window("mousetest")
+        windowed = self.x.geometry(wid)
+        self.assertEqual(windowed[2:], (640, 480))
+        self.x.xdotool("key", "alt+Return")
+        self.wait_for("fullscreen", lambda: self.x.geometry(wid) == (0, 0, *SCREEN))
+        self.x.xdotool("key", "alt+Return")
+        self.wait_for("the window back", lambda: self.x.geometry(wid)[2:] == (640, 480))
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
     def test_host_mouse_moves_the_pointer(self):
         script = "wait 3000\ndump first\nwait 2000\ndump second\n"
         (self.workdir / "script.txt").write_text(script)

@@ -57,6 +57,15 @@ class XSession:
         self.programs = []
         return self
 
+    def start_window_manager(self):
+        """Starts a window manager on the server (fullscreen asks one for the whole screen)."""
+        if shutil.which("openbox") is None:
+            raise Unavailable("openbox is not installed (Debian package openbox)")
+        wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.programs.append(wm)
+        time.sleep(0.5)  # it takes the screen over before the first window maps
+
     def __exit__(self, *exc):
         for p in self.programs:
             if p.poll() is None:
