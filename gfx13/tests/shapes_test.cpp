@@ -1,5 +1,9 @@
 // The line walk, its clipping, the circle and the quadrilateral fill.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "fixture.h"
 
@@ -118,6 +122,106 @@ TEST_F(ShapesTest, FillQuadCrossingsTruncateTowardZero) {
             const bool filled = x >= lefts[y] && x < 10;
             ASSERT_EQ(back()[y * 320 + x] == 2, filled) << x << ", " << y;
         }
+    }
+}
+
+// The fill and the clipped line as the system defines them, pixel by pixel into a plain page:
+// one division per row and edge, one clip test per point.
+std::vector<uint8_t> plain_quad(const int16_t (&c)[8]) {
+    std::vector<uint8_t> page(kPageBytes, 0);
+    const int32_t ys[4] = {c[1], c[3], c[5], c[7]};
+    const int32_t ymin = std::max(*std::min_element(ys, ys + 4), 0);
+    const int32_t ymax = std::min(*std::max_element(ys, ys + 4), 199);
+    for (int32_t y = ymin; y <= ymax; ++y) {
+        int64_t left = 320, right = -1;
+        for (int e = 0; e < 4; ++e) {
+            const int a = (e + 3) % 4, b = e;
+            const int64_t xa = c[2 * a], ya = c[2 * a + 1], xb = c[2 * b], yb = c[2 * b + 1];
+            if (ya == yb || y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
+            const int64_t xc = xa + ((y - ya) * (xb - xa)) / (yb - ya);
+            left = std::min(left, xc);
+            right = std::max(right, xc);
+        }
+        left = std::max<int64_t>(left, 0);
+        right = std::min<int64_t>(right, 319);
+        for (int64_t x = left; x < right; ++x) page[y * 320 + x] = 1;
+    }
+    return page;
+}
+
+std::vector<uint8_t> plain_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    std::vector<uint8_t> page(kPageBytes, 0);
+    const int32_t dx = x2 - x1, dy = y2 - y1;
+    const int32_t sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    const bool long_x = std::abs(dx) > std::abs(dy);
+    const int32_t long_len = long_x ? std::abs(dx) : std::abs(dy);
+    const int32_t short_len = long_x ? std::abs(dy) : std::abs(dx);
+    int32_t acc = long_len / 2, x = x1, y = y1;
+    for (int32_t i = 0; i <= long_len; ++i) {
+        if (x >= 1 && x <= 319 && y >= 1 && y <= 199) page[y * 320 + x] = 1;
+        acc += short_len;
+        if (acc >= long_len) {
+            acc -= long_len;
+            x += sx;
+            y += sy;
+        } else if (long_x) {
+            x += sx;
+        } else {
+            y += sy;
+        }
+    }
+    return page;
+}
+
+// Coordinates on the screen, around its borders, and anywhere in the 16-bit range.
+class Coordinates {
+  public:
+    int16_t x() { return pick(320); }
+    int16_t y() { return pick(200); }
+
+  private:
+    int16_t pick(int size) {
+        switch (std::uniform_int_distribution<int>(0, 4)(rng_)) {
+            case 0:
+            case 1:
+                return in(0, size - 1);
+            case 2:
+                return in(-3, 2);
+            case 3:
+                return static_cast<int16_t>(size - 3 + in(0, 5));
+            default:
+                return in(-32768, 32767);
+        }
+    }
+    int16_t in(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    std::mt19937 rng_{2024};
+};
+
+TEST_F(ShapesTest, FillQuadAndLineMatchThePlainWalkOverManyCases) {
+    Coordinates pick;
+    const int16_t extremes[][8] = {
+        {-32768, -32768, 32767, 32767, -32768, 32767, 32767, -32768},
+        {32767, -32768, -32768, 32767, 32767, 32767, -32768, -32768},
+        {0, 0, 319, 0, 319, 199, 0, 199},
+        {319, 199, 1, 1, 319, 1, 1, 199},
+        {160, -32768, 161, 32767, 159, 32767, 160, -32768},
+    };
+    for (int n = 0; n < 6000; ++n) {
+        int16_t c[8];
+        if (n < static_cast<int>(std::size(extremes))) {
+            std::copy(std::begin(extremes[n]), std::end(extremes[n]), c);
+        } else {
+            for (int k = 0; k < 8; k += 2) c[k] = pick.x(), c[k + 1] = pick.y();
+        }
+        clear_page(0, kScreen);
+        fill_quad(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 1, kScreen);
+        ASSERT_EQ(std::memcmp(screen(), plain_quad(c).data(), kPageBytes), 0)
+            << "quad " << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " " << c[4] << ","
+            << c[5] << " " << c[6] << "," << c[7];
+        clear_page(0, kScreen);
+        draw_line(c[0], c[1], c[2], c[3], 1, kScreen);
+        ASSERT_EQ(std::memcmp(screen(), plain_line(c[0], c[1], c[2], c[3]).data(), kPageBytes), 0)
+            << "line " << c[0] << "," << c[1] << " to " << c[2] << "," << c[3];
     }
 }
 
