@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,10 +104,10 @@ class LoadTest : public ::testing::Test {
   protected:
     void SetUp() override {
         home_ = std::filesystem::current_path();
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("mesh3d-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::create_directories(folder_);
+        // A folder of its own: the tests of this program run side by side.
+        char pattern[] = "/tmp/mesh3d-load-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
         std::filesystem::current_path(folder_);
     }
     void TearDown() override {
