@@ -1,5 +1,7 @@
 #include "mesh3d/view.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -36,8 +38,50 @@ void BuildRotation(int16_t AngleX, int16_t AngleY, int16_t AngleZ) {
     M[2][2] = (C1 * C2) / 256;
 }
 
+namespace {
+
+// Four 32-bit lanes; the rotation below uses three, one per output axis.
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+// v / 256 in every lane, truncating toward zero: a negative value is raised by 255 before the
+// arithmetic shift, which on its own would round toward minus infinity.
+Lanes Truncate256(Lanes v) {
+    return (v + ((v >> 31) & 255)) >> 8;
+}
+
+// The largest coordinate size for which TransformMesh may rotate in 32 bits: with |v| <= limit
+// and every |M[k][c]| <= m, |v * M[k][c]| <= limit * m <= 2^31 - 1, so each product is exact,
+// each truncated quotient is the 64-bit one and below 2^23 in size, and the sum of three stays
+// below 3 * 2^23 (in any order): the same value in both widths.
+int32_t Exact32BitLimit(const int32_t (&M)[3][3]) {
+    int64_t m = 1;
+    for (const auto& row : M) {
+        for (const int32_t e : row) m = std::max(m, e < 0 ? -int64_t{e} : int64_t{e});
+    }
+    return static_cast<int32_t>(INT32_MAX / m);
+}
+
+// The rotated corner with 64-bit products, exact for every coordinate that fits the format and
+// a defined (wrapped) value for those that do not.
+Corner Rotated64(const Corner& c, const int32_t (&M)[3][3]) {
+    const int64_t X = c.X, Y = c.Y, Z = c.Z;
+    int32_t out[3];
+    for (int k = 0; k < 3; ++k) {
+        out[k] =
+            static_cast<int32_t>((Z * M[k][2]) / 256 + (Y * M[k][1]) / 256 + (X * M[k][0]) / 256);
+    }
+    return Corner{out[0], out[1], out[2]};
+}
+
+}  // namespace
+
 void TransformMesh(int16_t count) {
     const int32_t(&M)[3][3] = RotationMatrix;
+    const int32_t limit = Exact32BitLimit(M);
+    // Column c of the matrix across the lanes: lane k multiplies into output axis k.
+    const Lanes column[3] = {{M[0][0], M[1][0], M[2][0], 0},
+                             {M[0][1], M[1][1], M[2][1], 0},
+                             {M[0][2], M[1][2], M[2][2], 0}};
     for (int16_t i = 0; i < count; ++i) {
         // After a depth sort the view records are met in no order a cache can foresee.
         if (i + kPrefetchAhead < count) {
@@ -46,16 +90,21 @@ void TransformMesh(int16_t count) {
         }
         const Corner* model = ModelQuads[i]->Corners;
         Corner* view = ViewQuads[i]->Corners;
+        bool small = true;
         for (int j = 0; j < 4; ++j) {
-            // 64-bit products give the 32-bit results for every coordinate that fits the
-            // format, and a defined (wrapped) value for those that do not.
-            const int64_t X = model[j].X, Y = model[j].Y, Z = model[j].Z;
-            int32_t out[3];
-            for (int k = 0; k < 3; ++k) {
-                out[k] = static_cast<int32_t>((Z * M[k][2]) / 256 + (Y * M[k][1]) / 256 +
-                                              (X * M[k][0]) / 256);
+            for (const int32_t v : {model[j].X, model[j].Y, model[j].Z}) {
+                small &= v >= -limit && v <= limit;
             }
-            view[j] = Corner{out[0], out[1], out[2]};
+        }
+        if (!small) {
+            for (int j = 0; j < 4; ++j) view[j] = Rotated64(model[j], M);
+            continue;
+        }
+        for (int j = 0; j < 4; ++j) {
+            const Lanes r = Truncate256(model[j].Z * column[2]) +
+                            Truncate256(model[j].Y * column[1]) +
+                            Truncate256(model[j].X * column[0]);
+            view[j] = Corner{r[0], r[1], r[2]};
         }
     }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -87,6 +90,64 @@ TEST_F(ViewTest, EachTermTruncatesTowardZero) {
     TransformMesh(1);
     EXPECT_EQ(view_[0].Corners[0].X, -99);
     EXPECT_EQ(view_[0].Corners[1].X, -226);
+}
+
+TEST_F(ViewTest, RotationMatchesExactProductsOverManyCases) {
+    // Matrices from the tables and with entries of every size up to the 32-bit extremes, and
+    // coordinates small, around the largest size whose products with the matrix fit 32 bits,
+    // and anywhere in 32 bits: each corner must come out as with exact (64-bit) products.
+    std::mt19937 rng(7);
+    const auto in = [&](int64_t lo, int64_t hi) {
+        return std::uniform_int_distribution<int64_t>(lo, hi)(rng);
+    };
+    const int32_t entrySizes[] = {256, 512, 70000, INT32_MAX};
+    for (int n = 0; n < 400; ++n) {
+        if (n % 2 == 0) {
+            BuildRotation(int16_t(in(0, 360)), int16_t(in(0, 360)), int16_t(in(0, 360)));
+        } else {
+            const int32_t size = entrySizes[n / 2 % 4];
+            for (auto& row : RotationMatrix)
+                for (int32_t& e : row) e = int32_t(in(-size, size));
+            if (n % 8 == 7) RotationMatrix[in(0, 2)][in(0, 2)] = INT32_MIN;
+        }
+        int64_t m = 1;
+        for (const auto& row : RotationMatrix)
+            for (const int32_t e : row) m = std::max<int64_t>(m, e < 0 ? -int64_t{e} : e);
+        const int64_t edge = INT32_MAX / m;
+        std::vector<Quad> quads(40);
+        for (Quad& q : quads) {
+            const int kind = int(in(0, 3));
+            for (Corner& c : q.Corners) {
+                for (int32_t* v : {&c.X, &c.Y, &c.Z}) {
+                    if (kind == 0) *v = int32_t(in(-3000, 3000));
+                    if (kind == 1) {
+                        const int64_t near = (in(0, 1) ? edge : -edge) + in(-2, 2);
+                        *v = int32_t(std::clamp<int64_t>(near, INT32_MIN, INT32_MAX));
+                    }
+                    if (kind == 2) *v = int32_t(in(-edge, edge));
+                    if (kind == 3) *v = int32_t(in(INT32_MIN, INT32_MAX));
+                }
+            }
+        }
+        UseMesh(quads);
+        TransformMesh(QuadCount);
+        const auto& M = RotationMatrix;
+        for (size_t i = 0; i < quads.size(); ++i) {
+            for (int j = 0; j < 4; ++j) {
+                const Corner& c = model_[i].Corners[j];
+                const Corner& got = view_[i].Corners[j];
+                const int32_t out[3] = {got.X, got.Y, got.Z};
+                for (int k = 0; k < 3; ++k) {
+                    const int64_t exact = (int64_t{c.Z} * M[k][2]) / 256 +
+                                          (int64_t{c.Y} * M[k][1]) / 256 +
+                                          (int64_t{c.X} * M[k][0]) / 256;
+                    ASSERT_EQ(out[k], static_cast<int32_t>(exact))
+                        << "case " << n << " quad " << i << " corner " << j << " axis " << k
+                        << ": (" << c.X << ", " << c.Y << ", " << c.Z << ")";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ViewTest, ProjectionOfTellingCorners) {
