@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "bench/unpaced.h"
 #include "gfx13/fade_steps.h"
 #include "gfx13/graph.h"
 #include "pc/machine.h"
@@ -13,10 +14,7 @@
 namespace {
 
 void boot() {
-    pc::Settings settings;
-    settings.display = "headless";
-    settings.paced = false;
-    pc::machine::reset(settings);
+    reset_unpaced_machine();
     gfx13::set_graphics_mode();
 }
 

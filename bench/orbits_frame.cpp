@@ -5,18 +5,15 @@
 
 #include <functional>
 
+#include "bench/unpaced.h"
 #include "gfx13/graph.h"
 #include "orbits/simulator.h"
-#include "pc/machine.h"
 
 namespace {
 
 // A headless machine with no pacing, in mode 13h with the page and the bodies of the program.
 void start() {
-    pc::Settings settings;
-    settings.display = "headless";
-    settings.paced = false;
-    pc::machine::reset(settings);
+    reset_unpaced_machine();
     orbits::build_bodies();
     gfx13::set_graphics_mode();
     gfx13::alloc_page();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "bench/unpaced.h"
 #include "pc/machine.h"
 #include "roster/load_class.h"
 #include "roster/screen.h"
@@ -90,10 +91,7 @@ void LoadClass(benchmark::State& state) {
             out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
         }
     }
-    pc::Settings settings;
-    settings.paced = false;
-    settings.heap_bytes = 16 * 1024 * 1024;  // room for every record
-    pc::machine::reset(settings);
+    reset_unpaced_machine(16 * 1024 * 1024);  // room for every record
     roster::init_screen();
     roster::set_default_settings();
     for (auto _ : state) {

@@ -4,9 +4,9 @@
 // beside the page baseline, the copy and the clear alone.
 #include <benchmark/benchmark.h>
 
+#include "bench/unpaced.h"
 #include "mesh3d/mesh.h"
 #include "mesh3d/trig.h"
-#include "pc/machine.h"
 #include "shadeview/render.h"
 #include "shadeview/view.h"
 #include "vgakit/gtext.h"
@@ -15,10 +15,7 @@
 namespace {
 
 void Boot() {
-    pc::Settings settings;
-    settings.display = "headless";
-    settings.paced = false;
-    pc::machine::reset(settings);
+    reset_unpaced_machine();
     vgakit::StartScreen();
     vgakit::StartGText();
     vgakit::OpenGraphics(2);

@@ -4,20 +4,17 @@
 // every frame pays whatever it draws.
 #include <benchmark/benchmark.h>
 
+#include "bench/unpaced.h"
 #include "gfx13/graph.h"
 #include "mesh3d/mesh.h"
 #include "mesh3d/trig.h"
-#include "pc/machine.h"
 #include "surfview/controls.h"
 #include "surfview/frame.h"
 
 namespace {
 
 void Boot() {
-    pc::Settings settings;
-    settings.display = "headless";
-    settings.paced = false;
-    pc::machine::reset(settings);
+    reset_unpaced_machine();
     gfx13::set_graphics_mode();
     gfx13::alloc_page();
     gfx13::clear_page(0, gfx13::back_page);
