@@ -1,25 +1,20 @@
 // fuzz-links: roster_lib
 // The help viewer on any help file: read, shown, paged to the end and back, closed; the
 // screen must come back exactly as it was and nothing may be drawn outside it.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "roster/help_viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool in_folder = [] {
-        char pattern[] = "/tmp/fuzz-help-XXXXXX";
-        return mkdtemp(pattern) != nullptr && chdir(pattern) == 0;
-    }();
-    if (!in_folder) std::abort();
+    enter_scratch_folder("fuzz-help");
     if (FILE* f = std::fopen("MainMenu.HLP", "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

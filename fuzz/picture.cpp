@@ -1,14 +1,12 @@
 // fuzz-links: gfx13
 // The picture loader on any file: a whole picture loads, a short one ends with the run-time
 // error 100. The error stop is caught through an exit procedure, so the fuzzer goes on.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "gfx13/graph.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
@@ -24,12 +22,7 @@ void throw_error_stop() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz-picture-XXXXXX";
-        std::string f = mkdtemp(pattern);
-        if (chdir(f.c_str()) != 0) std::abort();
-        return f;
-    }();
+    enter_scratch_folder("fuzz-picture");
     if (FILE* f = std::fopen("STARS.PIC", "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
