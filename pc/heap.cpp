@@ -110,7 +110,7 @@ Header* next_spare(const Header* b) {
 
 void push_spare(Header* b) {
     const uint32_t bucket = bucket_of(b->size);
-    std::memcpy(b + 1, &heap.spare[bucket], sizeof(Header*));
+    std::memcpy(static_cast<void*>(b + 1), &heap.spare[bucket], sizeof(Header*));
     heap.spare[bucket] = b;
 }
 

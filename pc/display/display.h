@@ -20,10 +20,12 @@ struct Frame {
         uint8_t column = 0, row = 0;  // 0-based
         uint8_t start = 6, end = 7;   // scan lines; bit 5 of start hides it
         bool visible() const { return (start & 0x20) == 0; }
+        bool operator==(const Cursor&) const = default;
     } cursor;
     struct Pointer {
         bool shown = false;
         int16_t x = 320, y = 100;  // driver coordinates: 0..639 x 0..199 in mode 13h
+        bool operator==(const Pointer&) const = default;
     } pointer;
     uint64_t refresh = 0;  // index of the display refresh (70 a second)
 };

@@ -43,10 +43,8 @@ int64_t host_ns() {
 
 // True when `frame` shows the same as `screen`, blink aside.
 bool same_picture(const Frame& frame, const Screen& screen) {
-    if (frame.mode != screen.mode ||
-        std::memcmp(&frame.cursor, &screen.cursor, sizeof frame.cursor) != 0 ||
-        frame.pointer.shown != screen.pointer.shown || frame.pointer.x != screen.pointer.x ||
-        frame.pointer.y != screen.pointer.y)
+    if (frame.mode != screen.mode || frame.cursor != screen.cursor ||
+        frame.pointer != screen.pointer)
         return false;
     if (frame.mode != kModeGraphics)
         return frame.text && std::memcmp(frame.text, screen.text.data(), kTextBytes) == 0;

@@ -28,7 +28,6 @@ struct Screen {
     Frame::Cursor cursor;
     Frame::Pointer pointer;
     bool is_text() const { return mode != kModeGraphics; }
-    bool operator==(const Screen&) const = default;
 };
 
 // `screen` becomes a copy of `frame`.
