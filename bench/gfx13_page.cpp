@@ -1,4 +1,4 @@
-// bench-links: gfx13
+// bench-links: gfx13_lib pc_internal
 // The page baseline of every frame loop (clear and copy of a 64000-byte page) in host time, and
 // the palette operations in machine time: a palette write spans three retraces, a fade step
 // adds its delay.
@@ -6,10 +6,10 @@
 
 #include <chrono>
 
-#include "bench/unpaced.h"
 #include "gfx13/fade_steps.h"
 #include "gfx13/graph.h"
 #include "pc/machine.h"
+#include "unpaced.h"
 
 namespace {
 

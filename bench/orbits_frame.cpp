@@ -1,13 +1,13 @@
-// bench-links: orbits
+// bench-links: orbits_lib pc_internal
 // One frame of orbits, unpaced (clear, model step, scene, status, key poll, copy), beside the
 // page baseline every frame loop pays (clear and copy alone), and at the zooms that draw most.
 #include <benchmark/benchmark.h>
 
 #include <functional>
 
-#include "bench/unpaced.h"
 #include "gfx13/graph.h"
 #include "orbits/simulator.h"
+#include "unpaced.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// bench-links: pc
+// bench-links: pc_internal
 // The machine's own costs: a paced headless poll loop, and the page clear and copy that every
 // frame benchmark is compared with.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-// bench-links: roster_lib
+// bench-links: roster_lib pc_internal
 // Load Class over a 10,000-record class file (read, gauges, sort, list, release), and the sort
 // by last name alone on sorted, reverse, all-equal and shuffled names.
 #include <benchmark/benchmark.h>
@@ -11,11 +11,11 @@
 #include <fstream>
 #include <random>
 
-#include "bench/unpaced.h"
 #include "pc/machine.h"
 #include "roster/load_class.h"
 #include "roster/screen.h"
 #include "roster/settings.h"
+#include "unpaced.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// bench-links: shadeview_lib vgakit mesh3d pc
+// bench-links: shadeview_lib pc_internal
 // One frame of shadeview, unpaced and without its keyboard poll: the turning mesh drawn on page
 // 2 (outlined, or depth-sorted and shaded), the overlay, the copy to the screen and the clear;
 // beside the page baseline, the copy and the clear alone.
 #include <benchmark/benchmark.h>
 
-#include "bench/unpaced.h"
 #include "mesh3d/mesh.h"
 #include "mesh3d/trig.h"
 #include "shadeview/render.h"
 #include "shadeview/view.h"
+#include "unpaced.h"
 #include "vgakit/gtext.h"
 #include "vgakit/screen.h"
 

@@ -1,15 +1,15 @@
-// bench-links: surfview_lib
+// bench-links: surfview_lib pc_internal
 // One surfview frame, unpaced: rotation, depth order in hidden mode, projection, drawing into
 // the off-screen page, the copy to the screen and the clear; beside the page clear-and-copy
 // every frame pays whatever it draws.
 #include <benchmark/benchmark.h>
 
-#include "bench/unpaced.h"
 #include "gfx13/graph.h"
 #include "mesh3d/mesh.h"
 #include "mesh3d/trig.h"
 #include "surfview/controls.h"
 #include "surfview/frame.h"
+#include "unpaced.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// fuzz-links: mesh3d
+// fuzz-links: mesh3d_lib
 // The freeform object reader on any bytes, delivered in chunks of varying size.
 #include "mesh3d/freeform.h"
 

@@ -1,4 +1,4 @@
-// fuzz-links: roster_lib
+// fuzz-links: roster_lib pc_internal
 // The help viewer on any help file: read, shown, paged to the end and back, closed; the
 // screen must come back exactly as it was and nothing may be drawn outside it.
 
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/scratch_folder.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "roster/help_viewer.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_scratch_folder("fuzz-help");

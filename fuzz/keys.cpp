@@ -1,4 +1,4 @@
-// fuzz-links: pc
+// fuzz-links: pc_display_terminal
 // The terminal display's key decoder on any byte sequence, arriving in pieces at any times.
 #include <cstddef>
 #include <cstdint>

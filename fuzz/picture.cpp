@@ -1,4 +1,4 @@
-// fuzz-links: gfx13
+// fuzz-links: gfx13_lib pc_internal
 // The picture loader on any file: a whole picture loads, a short one ends with the run-time
 // error 100. The error stop is caught through an exit procedure, so the fuzzer goes on.
 
@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "fuzz/scratch_folder.h"
 #include "gfx13/graph.h"
 #include "pc/heap.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"
+#include "scratch_folder.h"
 
 namespace {
 

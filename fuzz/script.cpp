@@ -1,4 +1,4 @@
-// fuzz-links: pc
+// fuzz-links: pc_internal
 // The input-script parser on any bytes.
 #include "pc/script.h"
 

@@ -58,7 +58,10 @@ std::string location_of(const void* return_address) {
 
 }  // namespace
 
-void run(int argc, char** argv, const char* name, void (*body)()) {
+namespace machine {
+
+void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefers,
+          const display::HostDisplays& hosts) {
     std::string error;
     auto settings = read_settings(error);
     if (!settings) refuse(name, error);
@@ -71,7 +74,7 @@ void run(int argc, char** argv, const char* name, void (*body)()) {
         refuse(name, error);
     // A signal while the display takes the host is handled as soon as it has.
     signals::install();
-    s.display = display::make_display(settings->display, name, error);
+    s.display = display::make_display(settings->display, prefers, hosts, name, error);
     if (!s.display) refuse(name, error);
     s.headless = s.display->is_headless();
     s.script.given = !settings->script.empty() || s.headless;
@@ -81,6 +84,8 @@ void run(int argc, char** argv, const char* name, void (*body)()) {
     body();
     halt(0);
 }
+
+}  // namespace machine
 
 const std::vector<std::string>& args() {
     return arguments;

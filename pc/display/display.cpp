@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "pc/display/factories.h"
@@ -15,25 +14,26 @@ void Display::wait_input(int64_t timeout_ns) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(timeout_ns));
 }
 
-std::unique_ptr<Display> make_display(const std::string& name, const char* program,
+std::unique_ptr<Display> make_display(const std::string& name, Prefers prefers,
+                                      const HostDisplays& hosts, const char* title,
                                       std::string& error) {
     if (name == "headless") return make_headless();
-    if (name == "terminal") return make_terminal(program, error);
-    if (name == "window") return make_window(program, error);
+    if (name == "terminal") return hosts.terminal(title, error);
+    if (name == "window") return hosts.window(title, error);
     // Unset: the window where one can be opened, else the terminal where standard output is
-    // one, else headless; roster, a text program, prefers the terminal it runs in.
+    // one, else headless; a program that prefers the terminal takes it first when it runs in one.
     bool in_terminal = isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
     std::string why;
-    if (in_terminal && std::strcmp(program, "roster") == 0) {
-        if (auto d = make_terminal(program, why)) return d;
+    if (in_terminal && prefers == Prefers::terminal) {
+        if (auto d = hosts.terminal(title, why)) return d;
     }
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x && *x) || (wayland && *wayland)) {
-        if (auto d = make_window(program, why)) return d;
+        if (auto d = hosts.window(title, why)) return d;
     }
     if (in_terminal) {
-        if (auto d = make_terminal(program, why)) return d;
+        if (auto d = hosts.terminal(title, why)) return d;
     }
     return make_headless();
 }

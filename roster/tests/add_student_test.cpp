@@ -11,9 +11,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "machine_helpers.h"
 #include "pc/heap.h"
 #include "roster/settings.h"
-#include "roster/tests/machine_helpers.h"
 
 namespace roster {
 namespace {

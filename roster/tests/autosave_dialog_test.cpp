@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "machine_helpers.h"
 #include "pc/heap.h"
 #include "roster/screen.h"
 #include "roster/settings.h"
-#include "roster/tests/machine_helpers.h"
 
 namespace roster {
 namespace {

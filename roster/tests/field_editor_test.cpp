@@ -1,8 +1,8 @@
 // The three field editors: keys in, text, insertion position and ending out.
 #include <gtest/gtest.h>
 
+#include "machine_helpers.h"
 #include "roster/screen.h"
-#include "roster/tests/machine_helpers.h"
 
 namespace roster {
 namespace {

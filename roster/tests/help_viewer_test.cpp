@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "machine_helpers.h"
 #include "pc/heap.h"
 #include "roster/screen.h"
-#include "roster/tests/machine_helpers.h"
 
 namespace roster {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "machine_helpers.h"
 #include "pc/heap.h"
 #include "roster/settings.h"
-#include "roster/tests/machine_helpers.h"
 
 namespace roster {
 namespace {

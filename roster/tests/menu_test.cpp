@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "machine_helpers.h"
 #include "pc/heap.h"
-#include "roster/tests/machine_helpers.h"
 
 namespace roster {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machine_helpers.h"
 #include "pc/heap.h"
 #include "pc/video.h"
-#include "roster/tests/machine_helpers.h"
 
 namespace roster {
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "roster/tests/machine_helpers.h"
+#include "machine_helpers.h"
 
 namespace roster {
 namespace {

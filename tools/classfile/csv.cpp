@@ -1,4 +1,4 @@
-#include "tools/classfile/csv.h"
+#include "csv.h"
 
 #include <charconv>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "tools/classfile/csv.h"
+#include "csv.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/keyboard.h"
+#include "pc/runtime.h"
 #include "pc/video.h"
 
 namespace pc::display {
@@ -60,9 +61,21 @@ class Display {
     virtual void resume() {}
 };
 
-// Makes the display named by the PC_DISPLAY setting ("headless", "terminal", "window"), or the
-// best available when `name` is empty. On failure returns nullptr with the reason in `error`.
-std::unique_ptr<Display> make_display(const std::string& name, const char* program,
+// Makes a host display with `title` for its window or terminal; nullptr with the reason in
+// `error` when the host cannot show it.
+using Factory = std::unique_ptr<Display> (*)(const char* title, std::string& error);
+
+// The displays that show the machine on the host; headless is always there, inside pc.
+struct HostDisplays {
+    Factory terminal;
+    Factory window;
+};
+
+// Makes the display named by the PC_DISPLAY setting ("headless", "terminal", "window"), or,
+// when `name` is empty, the best available in the order `prefers` gives. On failure returns
+// nullptr with the reason in `error`.
+std::unique_ptr<Display> make_display(const std::string& name, Prefers prefers,
+                                      const HostDisplays& hosts, const char* title,
                                       std::string& error);
 
 }  // namespace pc::display

@@ -6,10 +6,16 @@
 
 namespace pc {
 
+// The host screen a program would rather be shown on when PC_DISPLAY leaves the choice open:
+// the window where one can be opened, or the terminal it runs in.
+enum class Prefers : uint8_t { window, terminal };
+
 // Boots the machine for the program `name` (settings, display, input script), runs `body`, then
 // ends the program with exit code 0. A bad setting or input script ends it with exit code 2
-// before `body` starts. Never returns.
-[[noreturn]] void run(int argc, char** argv, const char* name, void (*body)());
+// before `body` starts. Never returns. Defined by the library pc_displays, which brings the
+// host displays.
+[[noreturn]] void run(int argc, char** argv, const char* name, void (*body)(),
+                      Prefers prefers = Prefers::window);
 
 // The program's command-line arguments, without the program's own name.
 const std::vector<std::string>& args();
