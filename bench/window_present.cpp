@@ -26,8 +26,8 @@ Cp437Font console_font() {
 }
 
 // A busy text screen: every code and attribute, with the cursor shown.
-Screen text_screen() {
-    Screen s;
+Snapshot text_screen() {
+    Snapshot s;
     for (int i = 0; i < kTextBytes / 2; ++i) {
         s.text[i * 2] = uint8_t(i);
         s.text[i * 2 + 1] = uint8_t(i * 7 & 0x7F);
@@ -37,8 +37,8 @@ Screen text_screen() {
     return s;
 }
 
-Screen graphics_screen() {
-    Screen s;
+Snapshot graphics_screen() {
+    Snapshot s;
     s.mode = pc::kModeGraphics;
     for (int i = 0; i < kGraphicsBytes; ++i) s.pixels[i] = uint8_t(i * 13 / 7);
     s.dac = pc::standard_vga_palette();
@@ -48,7 +48,7 @@ Screen graphics_screen() {
 
 void RenderText720x400(benchmark::State& state) {
     const Cp437Font font = console_font();
-    const Screen s = text_screen();
+    const Snapshot s = text_screen();
     Picture p;
     for (auto _ : state) {
         render(s, font, Blink{}, true, p);
@@ -58,7 +58,7 @@ void RenderText720x400(benchmark::State& state) {
 BENCHMARK(RenderText720x400)->Unit(benchmark::kMicrosecond);
 
 void RenderGraphics320x200(benchmark::State& state) {
-    const Screen s = graphics_screen();
+    const Snapshot s = graphics_screen();
     Picture p;
     for (auto _ : state) {
         render(s, Cp437Font{}, Blink{}, true, p);
@@ -74,27 +74,16 @@ std::unique_ptr<Display> open_window(benchmark::State& state) {
     return window;
 }
 
-Frame frame_of(const Screen& s) {
-    Frame f;
-    f.mode = s.mode;
-    f.text = s.text.data();
-    f.pixels = s.pixels.data();
-    f.dac = s.dac.data();
-    f.cursor = s.cursor;
-    f.pointer = s.pointer;
-    return f;
-}
-
 // The machine thread's part: compare with the last frame, copy, wake the window thread.
 void PresentMachineSide(benchmark::State& state) {
     auto window = open_window(state);
     if (!window) return;
-    Screen a = graphics_screen(), b = a;
+    Snapshot a = graphics_screen(), b = a;
     b.pixels[1000] ^= 1;
     const bool changing = state.range(0);
     uint64_t n = 0;
     for (auto _ : state) {
-        window->present(frame_of(changing && (n++ & 1) ? b : a));
+        window->present((changing && (n++ & 1) ? b : a).frame());
     }
     window->restore();
 }
@@ -112,7 +101,7 @@ double process_cpu_ms() {
 void WindowCpuPerFrameAt70Hz(benchmark::State& state) {
     auto window = open_window(state);
     if (!window) return;
-    Screen a = state.range(0) ? text_screen() : graphics_screen(), b = a;
+    Snapshot a = state.range(0) ? text_screen() : graphics_screen(), b = a;
     b.text[0] ^= 1;
     b.pixels[0] ^= 1;
     const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);
@@ -120,7 +109,7 @@ void WindowCpuPerFrameAt70Hz(benchmark::State& state) {
     const double cpu_before = process_cpu_ms();
     uint64_t n = 0;
     for (auto _ : state) {
-        window->present(frame_of(n++ & 1 ? b : a));
+        window->present((n++ & 1 ? b : a).frame());
         next += period;
         std::this_thread::sleep_until(next);
     }

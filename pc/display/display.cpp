@@ -2,13 +2,50 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "pc/display/factories.h"
 
 namespace pc::display {
+
+bool same_picture(const Frame& a, const Frame& b) {
+    if (a.mode != b.mode || a.pointer.shown != b.pointer.shown) return false;
+    if (a.pointer.shown && (a.pointer.x != b.pointer.x || a.pointer.y != b.pointer.y)) return false;
+    if (a.mode == kModeGraphics)
+        return std::memcmp(a.pixels, b.pixels, kGraphicsBytes) == 0 &&
+               std::memcmp(a.dac, b.dac, 256 * sizeof(DacEntry)) == 0;
+    return a.cursor == b.cursor && std::memcmp(a.text, b.text, kTextBytes) == 0;
+}
+
+void Snapshot::take(const Frame& frame) {
+    mode = frame.mode;
+    cursor = frame.cursor;
+    pointer = frame.pointer;
+    if (frame.mode == kModeGraphics) {
+        text.fill(0);
+        std::memcpy(pixels.data(), frame.pixels, kGraphicsBytes);
+        std::copy(frame.dac, frame.dac + 256, dac.begin());
+    } else {
+        pixels.fill(0);
+        dac.fill({});
+        std::memcpy(text.data(), frame.text, kTextBytes);
+    }
+}
+
+Frame Snapshot::frame() const {
+    Frame f;
+    f.mode = mode;
+    f.text = text.data();
+    f.pixels = pixels.data();
+    f.dac = dac.data();
+    f.cursor = cursor;
+    f.pointer = pointer;
+    return f;
+}
 
 void Display::wait_input(int64_t timeout_ns) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(timeout_ns));

@@ -66,59 +66,6 @@ void write_all(int fd, const char* data, size_t size) {
     }
 }
 
-// The machine's picture as last seen, to tell whether a frame changed.
-struct Seen {
-    bool valid = false;
-    uint8_t mode = 0;
-    std::vector<uint8_t> text, pixels;
-    std::vector<DacEntry> dac;
-    Frame::Cursor cursor;
-    Frame::Pointer pointer;
-
-    // Takes `f` in; true when it differs from what was seen.
-    bool take(const Frame& f) {
-        bool graphics = f.mode == kModeGraphics;
-        bool changed = !valid || f.mode != mode || f.pointer.shown != pointer.shown ||
-                       (f.pointer.shown && (f.pointer.x != pointer.x || f.pointer.y != pointer.y));
-        if (graphics) {
-            changed = changed || std::memcmp(pixels.data(), f.pixels, pixels.size()) != 0 ||
-                      std::memcmp(dac.data(), f.dac, dac.size() * sizeof(DacEntry)) != 0;
-        } else {
-            changed = changed || std::memcmp(text.data(), f.text, text.size()) != 0 ||
-                      cursor.column != f.cursor.column || cursor.row != f.cursor.row ||
-                      cursor.start != f.cursor.start || cursor.end != f.cursor.end;
-        }
-        if (!changed) return false;
-        valid = true;
-        mode = f.mode;
-        pointer = f.pointer;
-        cursor = f.cursor;
-        if (graphics) {
-            std::memcpy(pixels.data(), f.pixels, pixels.size());
-            std::memcpy(dac.data(), f.dac, dac.size() * sizeof(DacEntry));
-        } else {
-            std::memcpy(text.data(), f.text, text.size());
-        }
-        return true;
-    }
-
-    Frame frame() const {
-        Frame f;
-        f.mode = mode;
-        f.text = text.data();
-        f.pixels = pixels.data();
-        f.dac = dac.data();
-        f.cursor = cursor;
-        f.pointer = pointer;
-        return f;
-    }
-
-    Seen()
-        : text(2 * kScreenColumns * kScreenRows),
-          pixels(kGraphicsWidth * kGraphicsHeight),
-          dac(256) {}
-};
-
 class TerminalDisplay final : public Display {
   public:
     bool open(const char* program, std::string& error);
@@ -153,7 +100,8 @@ class TerminalDisplay final : public Display {
     std::string enter_, leave_;  // what takes the terminal, and what gives it back
     int columns_ = 80, rows_ = 24;
     bool mouse_on_ = false;
-    Seen seen_;
+    Snapshot seen_;  // the picture last drawn
+    bool seen_any_ = false;
     std::vector<TermEvent> events_;
     struct sigaction old_winch_ {};
 };
@@ -256,7 +204,7 @@ void TerminalDisplay::read_size() {
 }
 
 void TerminalDisplay::draw() {
-    if (!taken_ || !seen_.valid) return;
+    if (!taken_ || !seen_any_) return;
     std::string out;
     // The mouse reports only while the program shows the pointer, so that otherwise the
     // terminal's own use of the mouse (selecting text) stays.
@@ -272,7 +220,12 @@ void TerminalDisplay::draw() {
 void TerminalDisplay::present(const Frame& frame) {
     bool size_changed = resized != 0;
     if (size_changed) read_size();
-    if (seen_.take(frame) || size_changed) draw();
+    bool changed = !seen_any_ || !same_picture(frame, seen_.frame());
+    if (changed) {
+        seen_.take(frame);
+        seen_any_ = true;
+    }
+    if (changed || size_changed) draw();
 }
 
 void TerminalDisplay::pump(Input& input) {

@@ -41,18 +41,6 @@ int64_t host_ns() {
         .count();
 }
 
-// True when `frame` shows the same as `screen`, blink aside.
-bool same_picture(const Frame& frame, const Screen& screen) {
-    if (frame.mode != screen.mode || frame.cursor != screen.cursor ||
-        frame.pointer != screen.pointer)
-        return false;
-    if (frame.mode != kModeGraphics)
-        return frame.text && std::memcmp(frame.text, screen.text.data(), kTextBytes) == 0;
-    return frame.pixels && frame.dac &&
-           std::memcmp(frame.pixels, screen.pixels.data(), kGraphicsBytes) == 0 &&
-           std::memcmp(frame.dac, screen.dac.data(), sizeof screen.dac) == 0;
-}
-
 // What the host thread hands the machine.
 struct HostEvents {
     std::vector<BiosKey> keys;
@@ -74,7 +62,7 @@ class Host {
     // Shared with the machine's thread: the mailbox and the events under `mutex`.
     std::mutex mutex;
     std::condition_variable input_ready;
-    Screen mailbox;
+    Snapshot mailbox;
     bool mailbox_new = false;
     HostEvents events;
     std::atomic<bool> stop{false}, wake_pending{false};
@@ -101,7 +89,7 @@ class Host {
     Size source_size_, scaled_size_;
     int max_texture_ = 4096;
     KeyTranslator keys_;
-    Screen screen_;
+    Snapshot screen_;
     Picture picture_;
     std::vector<uint32_t> argb_;
     bool dirty_ = true;
@@ -419,7 +407,7 @@ class Window final : public Display {
 
     std::unique_ptr<Host> host_;
     std::thread thread_;
-    Screen presented_;
+    Snapshot presented_;
     bool presented_any_ = false;
 };
 
@@ -459,8 +447,8 @@ void Window::wake() {
 
 void Window::present(const Frame& frame) {
     if (!thread_.joinable()) return;
-    if (presented_any_ && same_picture(frame, presented_)) return;
-    copy_frame(frame, presented_);
+    if (presented_any_ && same_picture(frame, presented_.frame())) return;
+    presented_.take(frame);
     presented_any_ = true;
     {
         std::lock_guard lock(host_->mutex);

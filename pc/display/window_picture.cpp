@@ -23,7 +23,7 @@ constexpr uint8_t kTextPointerKeep = 0x77, kTextPointerToggle = 0x77;
 
 constexpr int kDriverCellWidth = 8, kDriverCellHeight = 8;  // driver units per text cell
 
-void render_text(const Screen& s, const Cp437Font& font, Blink blink, bool with_pointer,
+void render_text(const Snapshot& s, const Cp437Font& font, Blink blink, bool with_pointer,
                  Picture& out) {
     out.width = kTextWidth;
     out.height = kTextHeight;
@@ -66,7 +66,7 @@ void render_text(const Screen& s, const Cp437Font& font, Blink blink, bool with_
     }
 }
 
-void render_graphics(const Screen& s, bool with_pointer, Picture& out) {
+void render_graphics(const Snapshot& s, bool with_pointer, Picture& out) {
     out.width = kGraphicsWidth;
     out.height = kGraphicsHeight;
     out.pixels.assign(s.pixels.begin(), s.pixels.end());
@@ -90,26 +90,11 @@ void render_graphics(const Screen& s, bool with_pointer, Picture& out) {
 
 }  // namespace
 
-void copy_frame(const Frame& frame, Screen& screen) {
-    screen.mode = frame.mode;
-    screen.cursor = frame.cursor;
-    screen.pointer = frame.pointer;
-    if (frame.mode == kModeGraphics) {
-        screen.text.fill(0);
-        if (frame.pixels) std::memcpy(screen.pixels.data(), frame.pixels, kGraphicsBytes);
-        if (frame.dac) std::copy(frame.dac, frame.dac + 256, screen.dac.begin());
-    } else {
-        screen.pixels.fill(0);
-        screen.dac.fill({});
-        if (frame.text) std::memcpy(screen.text.data(), frame.text, kTextBytes);
-    }
-}
-
 Blink blink_at(uint64_t refresh) {
     return {(refresh / kCursorBlinkRefreshes) % 2 == 0, (refresh / kTextBlinkRefreshes) % 2 == 0};
 }
 
-bool blinks(const Screen& s) {
+bool blinks(const Snapshot& s) {
     if (!s.is_text()) return false;
     if (cursor_lines(s.cursor)) return true;
     for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell)
@@ -129,7 +114,7 @@ std::optional<CursorLines> cursor_lines(const Frame::Cursor& cursor) {
     return CursorLines{first, last};
 }
 
-void render(const Screen& screen, const Cp437Font& font, Blink blink, bool with_pointer,
+void render(const Snapshot& screen, const Cp437Font& font, Blink blink, bool with_pointer,
             Picture& out) {
     if (screen.is_text())
         render_text(screen, font, blink, with_pointer, out);

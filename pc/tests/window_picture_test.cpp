@@ -14,8 +14,8 @@ Cp437Font code_font() {
     return f;
 }
 
-Screen text_screen() {
-    Screen s;
+Snapshot text_screen() {
+    Snapshot s;
     for (int i = 0; i < kTextBytes; i += 2) {
         s.text[i] = ' ';
         s.text[i + 1] = 0x07;
@@ -24,7 +24,7 @@ Screen text_screen() {
     return s;
 }
 
-void put(Screen& s, int col, int row, uint8_t ch, uint8_t attr) {
+void put(Snapshot& s, int col, int row, uint8_t ch, uint8_t attr) {
     s.text[(row * 80 + col) * 2] = ch;
     s.text[(row * 80 + col) * 2 + 1] = attr;
 }
@@ -35,7 +35,7 @@ uint8_t at(const Picture& p, int x, int y) {
 
 TEST(WindowPicture, NinthColumnRepeatsTheEighthOnlyForLineDrawing) {
     const Cp437Font font = code_font();
-    Screen s = text_screen();
+    Snapshot s = text_screen();
     // Codes with bit 0 set, so the 8th column is lit in all of them.
     const struct {
         uint8_t ch;
@@ -86,7 +86,7 @@ TEST(WindowPicture, CursorLinesFollowTheVga) {
 
 TEST(WindowPicture, CursorAndBlinkingCharactersBlink) {
     const Cp437Font font = code_font();
-    Screen s = text_screen();
+    Snapshot s = text_screen();
     put(s, 10, 5, 0x00, 0x1C);  // light red on blue, no dot lit
     put(s, 11, 5, 0xFF, 0x9C);  // the same, blinking
     s.cursor.column = 10;
@@ -116,7 +116,7 @@ TEST(WindowPicture, CursorAndBlinkingCharactersBlink) {
 
 TEST(WindowPicture, TextPointerInvertsItsCell) {
     const Cp437Font font = code_font();
-    Screen s = text_screen();
+    Snapshot s = text_screen();
     put(s, 3, 2, 0x00, 0x9E);  // blinking yellow on blue: inverted to grey on brown
     s.pointer.shown = true;
     s.pointer.x = 3 * 8 + 7;
@@ -130,7 +130,7 @@ TEST(WindowPicture, TextPointerInvertsItsCell) {
 }
 
 TEST(WindowPicture, GraphicsGoThroughTheDacWithTheArrowOverThem) {
-    Screen s;
+    Snapshot s;
     s.mode = pc::kModeGraphics;
     s.pixels.fill(0x42);
     s.dac[0x42] = {63, 0, 31};

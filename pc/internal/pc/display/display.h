@@ -1,6 +1,7 @@
 // The one interface between the machine and the host's screen: a display shows the machine's
 // state and turns host input into BIOS keys. It knows no program.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,30 @@ struct Frame {
     uint64_t refresh = 0;  // index of the display refresh (70 a second)
 };
 
+inline constexpr int kTextBytes = kScreenColumns * kScreenRows * 2;
+inline constexpr int kGraphicsBytes = kGraphicsWidth * kGraphicsHeight;
+
+// True when `a` and `b` show the same picture: the same mode and pointer (its place only while
+// it is shown) and, in text modes, the same cells and cursor, in mode 13h the same pixels and
+// DAC. The refresh index, and so the blink, is not part of the picture.
+bool same_picture(const Frame& a, const Frame& b);
+
+// A frame held by value, of what its mode shows (the rest stays zero): what a display keeps of
+// the picture it showed last, to compare the next frame with and to draw from.
+struct Snapshot {
+    uint8_t mode = kModeColourText;
+    std::array<uint8_t, kTextBytes> text{};
+    std::array<uint8_t, kGraphicsBytes> pixels{};
+    std::array<DacEntry, 256> dac{};
+    Frame::Cursor cursor;
+    Frame::Pointer pointer;
+    bool is_text() const { return mode != kModeGraphics; }
+    // Becomes a copy of `frame`.
+    void take(const Frame& frame);
+    // The snapshot as a frame to draw or compare (refresh 0); valid while the snapshot lives.
+    Frame frame() const;
+};
+
 // What a display gives the machine.
 struct Input {
     virtual ~Input() = default;
@@ -42,8 +67,8 @@ struct Input {
 class Display {
   public:
     virtual ~Display() = default;
-    // Shows the machine's state; called at most once per refresh, only when something changed or
-    // `refresh` moved on.
+    // Shows the machine's state: called once per refresh (at the first service call in it),
+    // whether or not anything changed; the display decides what changed (`same_picture`).
     virtual void present(const Frame& frame) = 0;
     // Hands host input that has arrived to `input`; never waits.
     virtual void pump(Input& input) = 0;

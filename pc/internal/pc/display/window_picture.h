@@ -14,24 +14,8 @@ namespace pc::display {
 inline constexpr int kCellWidth = 9, kCellHeight = 16;
 inline constexpr int kTextWidth = kScreenColumns * kCellWidth;  // 720
 inline constexpr int kTextHeight = kScreenRows * kCellHeight;   // 400
-inline constexpr int kTextBytes = kScreenColumns * kScreenRows * 2;
-inline constexpr int kGraphicsBytes = kGraphicsWidth * kGraphicsHeight;
 // The VGA blinks the cursor every 16 refreshes and blinking characters every 32.
 inline constexpr uint64_t kCursorBlinkRefreshes = 16, kTextBlinkRefreshes = 32;
-
-// The window's own copy of a frame (what its mode shows; the rest stays zero).
-struct Screen {
-    uint8_t mode = kModeColourText;
-    std::array<uint8_t, kTextBytes> text{};
-    std::array<uint8_t, kGraphicsBytes> pixels{};
-    std::array<DacEntry, 256> dac{};
-    Frame::Cursor cursor;
-    Frame::Pointer pointer;
-    bool is_text() const { return mode != kModeGraphics; }
-};
-
-// `screen` becomes a copy of `frame`.
-void copy_frame(const Frame& frame, Screen& screen);
 
 // Which blinking parts are lit at display refresh `refresh`.
 struct Blink {
@@ -41,7 +25,7 @@ Blink blink_at(uint64_t refresh);
 
 // True when the picture of `screen` changes with the blink (a visible cursor or a blinking
 // character in a text mode).
-bool blinks(const Screen& screen);
+bool blinks(const Snapshot& screen);
 
 // The scan lines the cursor covers in a 16-line cell, none when hidden or when the start is
 // below the end (as the VGA shows it). Shapes within lines 0..7 were made for 8-line cells and
@@ -62,7 +46,7 @@ struct Picture {
 // Draws `screen`: text modes as 720x400 with `font` (the 9th column repeating the 8th for codes
 // C0h-DFh), the cursor and blinking characters as `blink` says; mode 13h as its framebuffer.
 // With `with_pointer`, the mouse pointer is drawn over it when shown.
-void render(const Screen& screen, const Cp437Font& font, Blink blink, bool with_pointer,
+void render(const Snapshot& screen, const Cp437Font& font, Blink blink, bool with_pointer,
             Picture& out);
 
 }  // namespace pc::display
