@@ -11,16 +11,38 @@ namespace pc::display {
 
 namespace {
 
-std::string cap(const char* name) {
+std::string* tputs_target = nullptr;
+
+int put_into_target(int c) {
+    tputs_target->push_back(static_cast<char>(c));
+    return c;
+}
+
+// A capability string as it goes on the wire: through tputs, which turns the padding marks
+// ("$<5>") into the delay the terminal needs (or nothing where it needs none) instead of text.
+std::string padded(const char* s) {
+    std::string out;
+    if (s == nullptr) return out;
+    tputs_target = &out;
+    tputs(s, 1, put_into_target);
+    tputs_target = nullptr;
+    return out;
+}
+
+// The raw capability, for strings that take parameters or are matched against input.
+std::string raw_cap(const char* name) {
     const char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
     return s;
 }
 
+std::string cap(const char* name) {
+    return padded(raw_cap(name).c_str());
+}
+
 std::string with_number(const std::string& format, int n) {
     if (format.empty()) return {};
-    const char* s = tiparm(format.c_str(), n);
-    return s ? s : "";
+    return padded(tiparm(format.c_str(), n));
 }
 
 }  // namespace
@@ -40,20 +62,17 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
         error = std::string("no terminfo description of the terminal type \"") + term + "\"";
         return false;
     }
-    const std::string move = cap("cup");
+    const std::string move = raw_cap("cup");
     if (move.empty()) {
         error = std::string("the terminal type \"") + term + "\" cannot place the cursor";
         return false;
     }
     TermControls& c = info.controls;
-    c.move = [move](int row, int column) {
-        const char* s = tiparm(move.c_str(), row, column);
-        return std::string(s ? s : "");
-    };
+    c.move = [move](int row, int column) { return padded(tiparm(move.c_str(), row, column)); };
     c.clear = cap("clear");
     c.hide_cursor = cap("civis");
     c.show_cursor = cap("cnorm");
-    const std::string shape = cap("Ss");
+    const std::string shape = raw_cap("Ss");
     if (!shape.empty()) {
         c.block_cursor = with_number(shape, 1);      // blinking block
         c.underline_cursor = with_number(shape, 3);  // blinking underline
@@ -74,7 +93,7 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
     info.reset_colours = cap("sgr0");
     info.paste_on = cap("BE");
     info.paste_off = cap("BD");
-    info.has_mouse = !cap("kmous").empty() || !cap("XM").empty();
+    info.has_mouse = !raw_cap("kmous").empty() || !raw_cap("XM").empty();
 
     static constexpr std::pair<const char*, const char*> kKeys[] = {
         {"kcuu1", "Up"},   {"kcud1", "Down"}, {"kcub1", "Left"}, {"kcuf1", "Right"},
@@ -85,12 +104,12 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
         {"kent", "Enter"},
     };
     for (const auto& [name, key_name] : kKeys) {
-        std::string bytes = cap(name);
+        std::string bytes = raw_cap(name);
         BiosKey key;
         // Single bytes (a Backspace described as ^H, say) are decoded as bytes already.
         if (bytes.size() > 1 && key_by_name(key_name, key)) info.keys.push_back({bytes, key});
     }
-    if (std::string kcbt = cap("kcbt"); kcbt.size() > 1) info.keys.push_back({kcbt, {0, 0x0F}});
+    if (std::string kcbt = raw_cap("kcbt"); kcbt.size() > 1) info.keys.push_back({kcbt, {0, 0x0F}});
     return true;
 }
 
