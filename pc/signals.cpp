@@ -49,9 +49,12 @@ void set_handler(int sig, void (*handler)(int)) {
 }  // namespace
 
 void install() {
-    set_handler(SIGINT, on_end_signal);
-    set_handler(SIGTERM, on_end_signal);
-    set_handler(SIGHUP, on_end_signal);
+    // Every signal whose default ends the process quietly, and the CPU-time limit (which
+    // leaves a second before the hard end), ends the program by its own exit path.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+                    SIGPWR, SIGSTKFLT, SIGXCPU})
+        set_handler(sig, on_end_signal);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) set_handler(sig, on_end_signal);
     set_handler(SIGTSTP, on_stop_signal);
     set_handler(SIGCONT, on_continue_signal);
     // A write past a file-size limit fails with an error instead of ending the program.
@@ -60,7 +63,7 @@ void install() {
 }
 
 void install_crash_restore() {
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP})
         set_handler(sig, on_crash_signal);
 }
 

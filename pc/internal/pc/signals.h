@@ -1,5 +1,6 @@
-// Host signals: a program ends by its own exit path on SIGINT, SIGTERM and SIGHUP; crash
-// signals put the host display back before the process dies; SIGTSTP suspends the display.
+// Host signals: a program ends by its own exit path on SIGINT, SIGTERM, SIGHUP and every other
+// signal whose default would end it; crash signals put the host display back before the process
+// dies; SIGTSTP suspends the display.
 #pragma once
 
 namespace pc::signals {
