@@ -69,7 +69,7 @@ BENCHMARK(RenderGraphics320x200)->Unit(benchmark::kMicrosecond);
 
 std::unique_ptr<Display> open_window(benchmark::State& state) {
     std::string error;
-    auto window = make_window("window_present", error);
+    auto window = make_window("window_present", pc::Settings{}, error);
     if (!window) state.SkipWithError(("no window: " + error).c_str());
     return window;
 }

@@ -74,9 +74,14 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
         refuse(name, error);
     // A signal while the display takes the host is handled as soon as it has.
     signals::install();
-    s.display = display::make_display(settings->display, prefers, hosts, name, error);
+    s.display = display::make_display(*settings, prefers, hosts, name, error);
     if (!s.display) refuse(name, error);
     s.headless = s.display->is_headless();
+    // Headless by default and no script to run: nothing could ever reach the program.
+    if (s.headless && settings->display.empty() && settings->script.empty()) {
+        s.display.reset();
+        refuse(name, error + " (PC_DISPLAY=headless with PC_SCRIPT runs without one)");
+    }
     s.script.given = !settings->script.empty() || s.headless;
     s.virtual_clock = s.headless;
     if (!s.headless) signals::install_crash_restore();

@@ -51,27 +51,31 @@ void Display::wait_input(int64_t timeout_ns) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(timeout_ns));
 }
 
-std::unique_ptr<Display> make_display(const std::string& name, Prefers prefers,
+std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
                                       const HostDisplays& hosts, const char* title,
                                       std::string& error) {
+    const std::string& name = settings.display;
     if (name == "headless") return make_headless();
-    if (name == "terminal") return hosts.terminal(title, error);
-    if (name == "window") return hosts.window(title, error);
+    if (name == "terminal") return hosts.terminal(title, settings, error);
+    if (name == "window") return hosts.window(title, settings, error);
     // Unset: the window where one can be opened, else the terminal where standard output is
     // one, else headless; a program that prefers the terminal takes it first when it runs in one.
     bool in_terminal = isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
-    std::string why;
+    std::string no_terminal = "standard input and output are not a terminal";
+    std::string no_window = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     if (in_terminal && prefers == Prefers::terminal) {
-        if (auto d = hosts.terminal(title, why)) return d;
+        if (auto d = hosts.terminal(title, settings, no_terminal)) return d;
+        in_terminal = false;
     }
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x && *x) || (wayland && *wayland)) {
-        if (auto d = hosts.window(title, why)) return d;
+        if (auto d = hosts.window(title, settings, no_window)) return d;
     }
     if (in_terminal) {
-        if (auto d = hosts.terminal(title, why)) return d;
+        if (auto d = hosts.terminal(title, settings, no_terminal)) return d;
     }
+    error = "no terminal or window to show on: " + no_terminal + ", and " + no_window;
     return make_headless();
 }
 

@@ -485,7 +485,7 @@ void Window::restore() {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window(const char* program, std::string& error) {
+std::unique_ptr<Display> make_window(const char* program, const Settings&, std::string& error) {
     std::string why;
     auto font = load_psf(kConsoleFontPath, why);
     if (!font) {

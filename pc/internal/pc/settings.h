@@ -1,5 +1,5 @@
 // The machine's settings, read from the environment once at start (PC_DISPLAY, PC_SCRIPT,
-// PC_DUMP_DIR, PC_SPEED, PC_HEAP).
+// PC_DUMP_DIR, PC_SPEED, PC_HEAP, PC_TERMINAL_GRAPHICS, and the terminal's ESCDELAY).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -13,6 +13,10 @@ struct Settings {
     std::optional<std::string> dump_dir;  // set when PC_DUMP_DIR is
     bool paced = true;
     uint32_t heap_bytes = 563200;
+    // How the terminal display shows mode 13h: "" (the best the terminal answers it can
+    // show), "blocks" (half blocks), "sixel" or "kitty".
+    std::string terminal_graphics;
+    std::optional<int> escape_delay_ms;  // the lone-Escape wait, when ESCDELAY sets it
 };
 
 inline constexpr uint32_t kDefaultHeapBytes = 563200;

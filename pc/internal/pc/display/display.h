@@ -8,6 +8,7 @@
 
 #include "pc/keyboard.h"
 #include "pc/runtime.h"
+#include "pc/settings.h"
 #include "pc/video.h"
 
 namespace pc::display {
@@ -86,9 +87,10 @@ class Display {
     virtual void resume() {}
 };
 
-// Makes a host display with `title` for its window or terminal; nullptr with the reason in
-// `error` when the host cannot show it.
-using Factory = std::unique_ptr<Display> (*)(const char* title, std::string& error);
+// Makes a host display with `title` for its window or terminal, set up by `settings`; nullptr
+// with the reason in `error` when the host cannot show it.
+using Factory = std::unique_ptr<Display> (*)(const char* title, const Settings& settings,
+                                             std::string& error);
 
 // The displays that show the machine on the host; headless is always there, inside pc.
 struct HostDisplays {
@@ -97,9 +99,10 @@ struct HostDisplays {
 };
 
 // Makes the display named by the PC_DISPLAY setting ("headless", "terminal", "window"), or,
-// when `name` is empty, the best available in the order `prefers` gives. On failure returns
-// nullptr with the reason in `error`.
-std::unique_ptr<Display> make_display(const std::string& name, Prefers prefers,
+// when it is empty, the best available in the order `prefers` gives. On failure returns
+// nullptr with the reason in `error`; when the best available is headless, `error` says why no
+// terminal or window could be used.
+std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
                                       const HostDisplays& hosts, const char* title,
                                       std::string& error);
 

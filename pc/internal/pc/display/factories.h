@@ -10,8 +10,10 @@ namespace pc::display {
 
 std::unique_ptr<Display> make_headless();
 // nullptr with the reason in `error` when standard output is not a usable terminal.
-std::unique_ptr<Display> make_terminal(const char* title, std::string& error);
+std::unique_ptr<Display> make_terminal(const char* title, const Settings& settings,
+                                       std::string& error);
 // nullptr with the reason in `error` when no window can be opened.
-std::unique_ptr<Display> make_window(const char* title, std::string& error);
+std::unique_ptr<Display> make_window(const char* title, const Settings& settings,
+                                     std::string& error);
 
 }  // namespace pc::display
