@@ -121,7 +121,8 @@ size_t utf8_length(uint8_t b) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const std::vector<KeyString>& keys) : keys_(keys) {
+KeyDecoder::KeyDecoder(const std::vector<KeyString>& keys, KeySetup setup)
+    : keys_(keys), setup_(setup) {
     for (KeyString& k : builtin_keys()) keys_.push_back(std::move(k));
 }
 
@@ -144,7 +145,7 @@ void KeyDecoder::expire(int64_t now_ns, std::vector<TermEvent>& out) {
 }
 
 std::optional<int64_t> KeyDecoder::deadline_ns() const {
-    if (!pending_.empty()) return last_ns_ + (paste_ ? kPasteQuietNs : kEscapeWaitNs);
+    if (!pending_.empty()) return last_ns_ + (paste_ ? kPasteQuietNs : setup_.escape_wait_ns);
     if (paste_) return last_ns_ + kPasteQuietNs;
     return std::nullopt;
 }
@@ -189,6 +190,12 @@ size_t KeyDecoder::step(size_t at, bool settle, std::vector<TermEvent>& out) {
         if (next == 'O') return step_ss3(at, settle, out);
         return step_escape_char(at, out);
     }
+    if (c != 0 && (c == setup_.interrupt || c == setup_.suspend)) {
+        TermEvent e;
+        e.kind = c == setup_.interrupt ? TermEvent::Kind::interrupt : TermEvent::Kind::suspend;
+        out.push_back(e);
+        return 1;
+    }
     if (c < 0x20 || c == 0x7F) {
         out.push_back(key_event(control_key(c)));
         return 1;
@@ -208,8 +215,8 @@ size_t KeyDecoder::step_paste(size_t at, bool settle, std::vector<TermEvent>& ou
     }
     if (!settle && kPasteEnd.starts_with(rest)) return 0;
     const uint8_t c = static_cast<uint8_t>(rest[0]);
-    // Pasted text is text: control characters, line ends and escape sequences included, are
-    // dropped, so a paste never acts as a command.
+    // Pasted text is text: control characters (the interrupt and suspend characters too), line
+    // ends and escape sequences included, are dropped, so a paste never acts as a command.
     if (c < 0x20 || c == 0x7F) return 1;
     if (c < 0x80) {
         out.push_back(key_event(key_for_char(c)));
@@ -284,12 +291,17 @@ size_t KeyDecoder::step_ss3(size_t at, bool settle, std::vector<TermEvent>& out)
     size_t end = 2;
     while (end < rest.size() && rest[end] >= '0' && rest[end] <= ';') ++end;
     if (end == rest.size()) {
+        if (rest.size() > kLongestSequence) {
+            skipping_ = true;
+            return rest.size();
+        }
         if (!settle) return 0;
         // ESC O and nothing after it: Alt with O, as ESC and any other letter.
         return end == 2 ? step_escape_char(at, out) : rest.size();
     }
     const char final = rest[end];
     if (final < 0x40 || final > 0x7E) return end;
+    if (end >= kLongestSequence) return end + 1;
     lookup(std::string("\x1bO") + final, out);
     return end + 1;
 }

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -66,9 +68,44 @@ void write_all(int fd, const char* data, size_t size) {
     }
 }
 
+// Lines written to standard error while the screen is taken would be wiped with it (or drawn
+// over the picture): they are held in a memory file and written out once the terminal is given
+// back. `release` is async-signal-safe.
+class HeldStderr {
+  public:
+    void hold() {
+        if (held_ >= 0 || !isatty(STDERR_FILENO)) return;
+        std::fflush(stderr);
+        held_ = memfd_create("held stderr", MFD_CLOEXEC);
+        if (held_ < 0) return;
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
+            if (saved_ >= 0) close(saved_);
+            close(held_);
+            held_ = saved_ = -1;
+        }
+    }
+    void release() {
+        if (held_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        char buffer[4096];
+        ssize_t n;
+        if (lseek(held_, 0, SEEK_SET) == 0) {
+            while ((n = read(held_, buffer, sizeof buffer)) > 0)
+                write_all(STDERR_FILENO, buffer, static_cast<size_t>(n));
+        }
+        close(held_);
+        held_ = saved_ = -1;
+    }
+
+  private:
+    int held_ = -1, saved_ = -1;
+};
+
 class TerminalDisplay final : public Display {
   public:
-    bool open(const char* program, std::string& error);
+    bool open(const char* program, const Settings& settings, std::string& error);
     ~TerminalDisplay() override { restore(); }
 
     void present(const Frame& frame) override;
@@ -80,6 +117,7 @@ class TerminalDisplay final : public Display {
     void resume() override;
 
   private:
+    KeySetup key_setup() const;
     bool take(std::string& error);
     void give_back();
     void read_size();
@@ -90,7 +128,6 @@ class TerminalDisplay final : public Display {
     int in_fd_ = -1, out_fd_ = STDOUT_FILENO;
     bool own_in_fd_ = false;
     termios found_{};
-    bool found_valid_ = false;
     volatile bool taken_ = false;
     bool input_gone_ = false;
     TermInfo info_;
@@ -103,11 +140,18 @@ class TerminalDisplay final : public Display {
     Snapshot seen_;  // the picture last drawn
     bool seen_any_ = false;
     std::vector<TermEvent> events_;
+    HeldStderr held_stderr_;
+    int64_t escape_wait_ns_ = kEscapeWaitNs;
     struct sigaction old_winch_ {};
 };
 
-bool TerminalDisplay::open(const char* program, std::string& error) {
+bool TerminalDisplay::open(const char* program, const Settings& settings, std::string& error) {
     program_ = program;
+    if (settings.escape_delay_ms) {
+        escape_wait_ns_ = int64_t{*settings.escape_delay_ms} * 1'000'000;
+    } else if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && *ssh) {
+        escape_wait_ns_ = kRemoteEscapeWaitNs;
+    }
     if (!isatty(out_fd_)) {
         error = "standard output is not a terminal";
         return false;
@@ -123,11 +167,17 @@ bool TerminalDisplay::open(const char* program, std::string& error) {
         own_in_fd_ = true;
     }
     if (!load_terminfo(out_fd_, info_, error)) return false;
+    // The settings found at the start are the ones given back at the end, also after a
+    // suspend (a shell may hand a continued job its raw settings again).
+    if (tcgetattr(in_fd_, &found_) != 0) {
+        error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+        return false;
+    }
     const char* term = std::getenv("TERM");
     const char* colorterm = std::getenv("COLORTERM");
     depth_ = choose_depth(info_.colours, term ? term : "", colorterm ? colorterm : "");
     renderer_ = std::make_unique<Renderer>(info_.controls, depth_);
-    decoder_ = std::make_unique<KeyDecoder>(info_.keys);
+    decoder_ = std::make_unique<KeyDecoder>(info_.keys, key_setup());
 
     enter_ = info_.enter_screen + info_.keypad_on + info_.wrap_off +
              std::string(info_.paste_on.empty() ? kPasteOn : info_.paste_on);
@@ -148,22 +198,27 @@ bool TerminalDisplay::open(const char* program, std::string& error) {
     return take(error);
 }
 
+KeySetup TerminalDisplay::key_setup() const {
+    KeySetup setup;
+    // The characters the user's terminal signals with, when it signalled at all.
+    auto special = [&](int index) -> uint8_t {
+        if ((found_.c_lflag & ISIG) == 0) return 0;
+        cc_t c = found_.c_cc[index];
+        return c == _POSIX_VDISABLE ? 0 : c;
+    };
+    setup.interrupt = special(VINTR);
+    setup.suspend = special(VSUSP);
+    setup.escape_wait_ns = escape_wait_ns_;
+    return setup;
+}
+
 bool TerminalDisplay::take(std::string& error) {
-    // The settings found at the start are the ones given back at the end, also after a
-    // suspend (a shell may hand a continued job its raw settings again).
-    if (!found_valid_) {
-        if (tcgetattr(in_fd_, &found_) != 0) {
-            error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
-            return false;
-        }
-        found_valid_ = true;
-    }
     termios raw = found_;
-    // Keys one by one, unechoed and unchanged; Ctrl-C and Ctrl-Z still signal, Ctrl-\ does not
-    // (its default would dump core with the terminal left raw).
+    // Keys one by one, unechoed and unchanged. The terminal sends no signals: the decoder
+    // raises them for the interrupt and suspend characters typed, so that the same bytes in a
+    // pasted text stay text (and Ctrl-\ never dumps core with the terminal left raw).
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(in_fd_, TCSADRAIN, &raw) != 0) {
@@ -177,6 +232,7 @@ bool TerminalDisplay::take(std::string& error) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &sa, &old_winch_);
     send(enter_);
+    held_stderr_.hold();
     mouse_on_ = false;
     renderer_->forget();
     read_size();
@@ -189,6 +245,7 @@ void TerminalDisplay::give_back() {
     tcsetattr(in_fd_, TCSADRAIN, &found_);
     sigaction(SIGWINCH, &old_winch_, nullptr);
     taken_ = false;
+    held_stderr_.release();
 }
 
 void TerminalDisplay::read_size() {
@@ -246,12 +303,27 @@ void TerminalDisplay::pump(Input& input) {
         }
     }
     decoder_->expire(now, events_);
+    // While the notice that the terminal is too small shows, the program's screen is hidden:
+    // keys would act on what the user cannot see.
+    const bool hidden =
+        seen_.mode != kModeGraphics && (columns_ < kScreenColumns || rows_ < kScreenRows);
     for (const TermEvent& e : events_) {
-        if (e.kind == TermEvent::Kind::key) {
-            input.key(e.key);
-        } else {
-            PointerSpot spot = pointer_at(seen_.mode, columns_, rows_, e.column, e.row);
-            input.pointer_moved(spot.x, spot.y);
+        switch (e.kind) {
+            case TermEvent::Kind::interrupt:
+                raise(SIGINT);
+                break;
+            case TermEvent::Kind::suspend:
+                raise(SIGTSTP);
+                break;
+            case TermEvent::Kind::key:
+                if (!hidden) input.key(e.key);
+                break;
+            case TermEvent::Kind::pointer:
+                if (!hidden) {
+                    PointerSpot spot = pointer_at(seen_.mode, columns_, rows_, e.column, e.row);
+                    input.pointer_moved(spot.x, spot.y);
+                }
+                break;
         }
     }
     // The terminal hung up: the program ends as it does on SIGHUP.
@@ -293,6 +365,7 @@ void TerminalDisplay::emergency_restore() {
     write_all(out_fd_, leave_.data(), leave_.size());
     tcsetattr(in_fd_, TCSANOW, &found_);
     taken_ = false;
+    held_stderr_.release();
 }
 
 void TerminalDisplay::suspend() {
@@ -316,9 +389,10 @@ void TerminalDisplay::resume() {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal(const char* program, std::string& error) {
+std::unique_ptr<Display> make_terminal(const char* program, const Settings& settings,
+                                       std::string& error) {
     auto d = std::make_unique<TerminalDisplay>();
-    if (!d->open(program, error)) {
+    if (!d->open(program, settings, error)) {
         d->restore();
         return nullptr;
     }

@@ -28,6 +28,8 @@ std::string describe(const std::vector<TermEvent>& events) {
     for (const TermEvent& e : events) {
         if (e.kind == TermEvent::Kind::key)
             s += "key(" + std::to_string(e.key.ch) + "," + std::to_string(e.key.scan) + ") ";
+        else if (e.kind != TermEvent::Kind::pointer)
+            s += e.kind == TermEvent::Kind::interrupt ? "interrupt " : "suspend ";
         else
             s += "pointer(" + std::to_string(e.column) + "," + std::to_string(e.row) + ") ";
     }
@@ -74,7 +76,7 @@ std::vector<Case> every_key() {
         {"Backspace as DEL and as BS", "\x7f\x08", keys({kBackspace, kBackspace})},
         {"shift-Tab", "\x1b[Z", keys({{0, 0x0F}})},
         {"characters", "aA1~", keys({ch('a', 0x1E), ch('A', 0x1E), ch('1', 0x02), ch('~', 0x29)})},
-        {"Ctrl letters", "\x01\x1a", keys({{1, 0x1E}, {26, 0x2C}})},
+        {"Ctrl letters", "\x01\x18", keys({{1, 0x1E}, {24, 0x2D}})},
         {"keypad in application mode", "\x1bOM\x1bOp\x1bOk",
          keys({kEnter, ch('0', 0x0B), ch('+', 0x0D)})},
         {"UTF-8 to code page 437", "\xc3\xa9\xc2\xbd\xe2\x96\x88",
@@ -97,6 +99,11 @@ std::vector<Case> every_key() {
          "\x1b[99~\x1b[?1;2c\x1b[>0;95;0c\x1b[1;5X\x1bOz\x1b[[Z\x1b[Iz", keys({ch('z', 0x2C)})},
         {"an over-long sequence is swallowed to its end", "\x1b[" + std::string(100, '1') + "Aq",
          keys({ch('q', 0x10)})},
+        {"an over-long SS3 sequence is swallowed to its end",
+         "\x1bO" + std::string(100, '1') + "Pq", keys({ch('q', 0x10)})},
+        {"interrupt and suspend characters, typed and pasted",
+         "\x03\x1a\x1b[200~\x03\x1a\x1b[201~",
+         {{TermEvent::Kind::interrupt, {}, 0, 0}, {TermEvent::Kind::suspend, {}, 0, 0}}},
         {"SGR mouse report",
          "\x1b[<35;10;5M\x1b[<0;1;1m",
          {{TermEvent::Kind::pointer, {}, 9, 4}, {TermEvent::Kind::pointer, {}, 0, 0}}},

@@ -58,7 +58,7 @@ class RosterInATerminal(unittest.TestCase):
                            "the menu to close")
                 self.exit_by_menu(p)
 
-    def test_too_small_a_terminal_gets_a_notice_and_a_resize_relays_at_once(self):
+    def test_too_small_a_terminal_gets_a_notice_that_takes_no_keys_and_a_resize_relays(self):
         with Pane("roster", 60, 20) as p:
             p.start()
             p.wait_for_text("roster needs 80x25")
@@ -66,12 +66,15 @@ class RosterInATerminal(unittest.TestCase):
             self.assertEqual(screen[9].rstrip(), " " * 21 + "roster needs 80x25")
             self.assertEqual(screen[10].rstrip(), " " * 19 + "this terminal is 60x20")
             self.assertEqual(p.format("cursor_flag"), "0")
-            # The program goes on meanwhile: the menu opened now shows after the resize.
-            p.keys("Enter")
+            # Keys typed meanwhile would act on a screen the user cannot see: they are dropped.
+            p.keys("s", "Enter")
             time.sleep(0.3)
             p.resize(80, 25)
-            p.wait_for_text("Load class...")
+            p.wait_for_text(FILE_HINT.strip())
             self.assertEqual(p.screen()[0], BAR)
+            self.assertFalse(any("Add" in l for l in p.screen()), "\n".join(p.screen()))
+            p.keys("Enter")
+            p.wait_for_text("Load class...")
             p.resize(100, 30)
             p.wait_for(lambda: p.screen()[2][10:90] == BAR, "the picture centred at 100x30")
             p.resize(70, 25)

@@ -12,7 +12,9 @@
 namespace pc::display {
 
 struct TermEvent {
-    enum class Kind : uint8_t { key, pointer };
+    // `interrupt` and `suspend`: the terminal's interrupt and suspend characters typed (not
+    // pasted), which the terminal itself no longer turns into signals.
+    enum class Kind : uint8_t { key, pointer, interrupt, suspend };
     Kind kind = Kind::key;
     BiosKey key;                  // key
     int16_t column = 0, row = 0;  // pointer: the 0-based cell the terminal's mouse is over
@@ -28,15 +30,23 @@ struct KeyString {
 // How long a lone Escape waits for the rest of a sequence. Below 25 ms, so that the Escape key
 // reaches the program within that time.
 inline constexpr int64_t kEscapeWaitNs = 20'000'000;
+// Over a network link a sequence may arrive in pieces further apart.
+inline constexpr int64_t kRemoteEscapeWaitNs = 100'000'000;
 // A bracketed paste that has been silent this long is taken as ended, so that a paste whose end
 // mark was lost cannot swallow every later key.
 inline constexpr int64_t kPasteQuietNs = 1'000'000'000;
+
+// How a terminal's user has set up the keys the decoder does not take from terminfo.
+struct KeySetup {
+    int64_t escape_wait_ns = kEscapeWaitNs;
+    uint8_t interrupt = 0x03, suspend = 0x1A;  // Ctrl-C, Ctrl-Z; 0 for none
+};
 
 class KeyDecoder {
   public:
     // `keys` are the terminal's own strings, tried before the xterm, VT and Linux-console
     // sequences every decoder knows.
-    explicit KeyDecoder(const std::vector<KeyString>& keys = {});
+    explicit KeyDecoder(const std::vector<KeyString>& keys = {}, KeySetup setup = {});
 
     // Decodes `bytes` that arrived at `now_ns` and appends what they complete to `out`; the
     // start of an unfinished sequence waits for the next bytes.
@@ -60,6 +70,7 @@ class KeyDecoder {
     bool lookup(std::string_view seq, std::vector<TermEvent>& out) const;
 
     std::vector<KeyString> keys_;
+    KeySetup setup_;
     std::string pending_;
     int64_t last_ns_ = 0;
     bool paste_ = false;
