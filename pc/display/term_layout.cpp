@@ -13,6 +13,10 @@ namespace {
 
 constexpr char32_t kUpperHalfBlock = U'\u2580';
 
+// Half-block pixels are about square, so the PC monitor's 4:3 is 320 cells wide and 240 pixel
+// rows (120 cells) high at full size.
+constexpr int kFullWidth = 320, kFullHeight = 240;
+
 // The mouse pointer, its tip top left: 'W' white, 'B' its black edge. The small one is for a
 // picture scaled below half size, where the large one would hide too much of it.
 constexpr std::array<std::string_view, 11> kLargePointer = {
@@ -24,22 +28,25 @@ TermCell blank_cell(ColourDepth depth) {
     return {U' ', {ink_for_pc_colour(7, depth), ink_for_pc_colour(0, depth), false}};
 }
 
-void write_line(TermPicture& p, int row, const std::string& text) {
-    if (row < 0 || row >= p.rows) return;
-    int length = std::min<int>(static_cast<int>(text.size()), p.columns);
-    int column = (p.columns - length) / 2;
-    for (int i = 0; i < length; ++i)
-        p.cells[static_cast<size_t>(row) * p.columns + column + i].glyph =
-            static_cast<unsigned char>(text[i]);
-}
-
 void compose_notice(TermPicture& p, std::string_view program) {
-    int top = (p.rows - 2) / 2;
-    write_line(p, top,
-               std::string(program) + " needs " + std::to_string(kScreenColumns) + "x" +
-                   std::to_string(kScreenRows));
-    write_line(p, top + 1,
-               "this terminal is " + std::to_string(p.columns) + "x" + std::to_string(p.rows));
+    const std::string lines[2] = {
+        std::string(program) + " needs " + std::to_string(kScreenColumns) + "x" +
+            std::to_string(kScreenRows),
+        "this terminal is " + std::to_string(p.columns) + "x" + std::to_string(p.rows)};
+    p.width =
+        std::min<int>(p.columns, static_cast<int>(std::max(lines[0].size(), lines[1].size())));
+    p.height = std::min(p.rows, 2);
+    p.left = (p.columns - p.width) / 2;
+    p.top = std::max(0, (p.rows - 2) / 2);
+    p.cells.assign(static_cast<size_t>(p.width) * p.height, p.margin);
+    for (int row = 0; row < p.height; ++row) {
+        const std::string& text = lines[row];
+        const int length = std::min<int>(static_cast<int>(text.size()), p.columns);
+        const int column = (p.columns - length) / 2 - p.left;
+        for (int i = 0; i < length; ++i)
+            p.cells[static_cast<size_t>(row) * p.width + column + i].glyph =
+                static_cast<unsigned char>(text[i]);
+    }
 }
 
 CursorShape cursor_shape(const Frame::Cursor& cursor, bool mono) {
@@ -54,17 +61,17 @@ void compose_text(TermPicture& p, const Frame& frame, ColourDepth depth) {
     std::array<Style, 256> styles;
     for (int a = 0; a < 256; ++a) styles[a] = attribute_style(static_cast<uint8_t>(a), depth, mono);
     const int left = (p.columns - kScreenColumns) / 2, top = (p.rows - kScreenRows) / 2;
-    for (int y = 0; y < kScreenRows; ++y) {
-        for (int x = 0; x < kScreenColumns; ++x) {
-            const uint8_t* cell = frame.text + 2 * (y * kScreenColumns + x);
-            p.cells[static_cast<size_t>(top + y) * p.columns + left + x] = {
-                cp437_to_unicode(cell[0]), styles[cell[1]]};
-        }
-    }
+    p.left = left;
+    p.top = top;
+    p.width = kScreenColumns;
+    p.height = kScreenRows;
+    p.cells.resize(static_cast<size_t>(kScreenColumns) * kScreenRows);
+    for (int i = 0; i < kScreenColumns * kScreenRows; ++i)
+        p.cells[i] = {cp437_to_unicode(frame.text[2 * i]), styles[frame.text[2 * i + 1]]};
     if (frame.pointer.shown) {
         int x = std::clamp(frame.pointer.x / 8, 0, kScreenColumns - 1);
         int y = std::clamp(frame.pointer.y / 8, 0, kScreenRows - 1);
-        Style& s = p.cells[static_cast<size_t>(top + y) * p.columns + left + x].style;
+        Style& s = p.cells[static_cast<size_t>(y) * kScreenColumns + x].style;
         std::swap(s.fg, s.bg);
     }
     if (frame.cursor.column < kScreenColumns && frame.cursor.row < kScreenRows) {
@@ -95,7 +102,9 @@ std::vector<Ink> scale_pixels(const uint8_t* pixels, const std::array<Rgb, 256>&
 
     std::vector<Ink> out(static_cast<size_t>(width) * height);
     for (int ty = 0; ty < height; ++ty) {
-        int y0 = ty * kGraphicsHeight / height, y1 = (ty + 1) * kGraphicsHeight / height;
+        // Scaled up, a target pixel shows the one it falls in.
+        int y0 = ty * kGraphicsHeight / height;
+        int y1 = std::max(y0 + 1, (ty + 1) * kGraphicsHeight / height);
         for (int tx = 0; tx < width; ++tx) {
             int x0 = tx * kGraphicsWidth / width, x1 = (tx + 1) * kGraphicsWidth / width;
             uint8_t best = pixels[y0 * kGraphicsWidth + x0];
@@ -157,11 +166,16 @@ void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
         else
             draw_pointer(inks, g, x, y, kSmallPointer, depth);
     }
-    for (int cy = 0; cy < g.height / 2; ++cy) {
+    p.left = g.column;
+    p.top = g.row;
+    p.width = g.width;
+    p.height = g.height / 2;
+    p.cells.resize(static_cast<size_t>(p.width) * p.height);
+    for (int cy = 0; cy < p.height; ++cy) {
         for (int x = 0; x < g.width; ++x) {
             Ink upper = inks[static_cast<size_t>(2 * cy) * g.width + x];
             Ink lower = inks[static_cast<size_t>(2 * cy + 1) * g.width + x];
-            TermCell& cell = p.cells[static_cast<size_t>(g.row + cy) * p.columns + g.column + x];
+            TermCell& cell = p.cells[static_cast<size_t>(cy) * p.width + x];
             cell = upper == lower ? TermCell{U' ', {upper, upper, false}}
                                   : TermCell{kUpperHalfBlock, {upper, lower, false}};
         }
@@ -173,18 +187,8 @@ void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
 GraphicsPlace graphics_place(int columns, int rows) {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
-    int width = kGraphicsWidth, height = kGraphicsHeight;
-    if (columns < kGraphicsWidth || rows * 2 < kGraphicsHeight) {
-        if (columns * kGraphicsHeight <= rows * 2 * kGraphicsWidth) {
-            width = columns;
-            height = columns * kGraphicsHeight / kGraphicsWidth;
-        } else {
-            height = rows * 2;
-            width = height * kGraphicsWidth / kGraphicsHeight;
-        }
-        width = std::clamp(width, 1, kGraphicsWidth);
-        height = std::clamp(height & ~1, 2, kGraphicsHeight);
-    }
+    const int width = std::min({kFullWidth, columns, rows * 2 * 4 / 3});
+    const int height = std::clamp((width * 3 / 4) & ~1, 2, kFullHeight);
     return {(columns - width) / 2, (rows - height / 2) / 2, width, height};
 }
 
@@ -193,7 +197,7 @@ TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth
     TermPicture p;
     p.columns = std::max(columns, 1);
     p.rows = std::max(rows, 1);
-    p.cells.assign(static_cast<size_t>(p.columns) * p.rows, blank_cell(depth));
+    p.margin = blank_cell(depth);
     if (frame.mode == kModeGraphics)
         compose_graphics(p, frame, depth);
     else if (p.columns >= kScreenColumns && p.rows >= kScreenRows)

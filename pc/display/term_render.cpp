@@ -28,26 +28,28 @@ void Renderer::forget() {
 }
 
 void Renderer::draw(const TermPicture& picture, std::string& out) {
-    if (!known_ || picture.columns != shown_.columns || picture.rows != shown_.rows) {
+    if (!known_ || !picture.same_place(shown_)) {
+        // The clear fills with the current colours where the terminal erases in them.
+        append_sgr(out, nullptr, picture.margin.style, depth_);
+        style_ = picture.margin.style;
         out += controls_.clear;
         row_ = column_ = -1;
-        shown_.columns = picture.columns;
-        shown_.rows = picture.rows;
+        shown_ = picture;
         shown_.cells.assign(picture.cells.size(), kUnknown);
         known_ = true;
     }
     // The cursor is hidden while cells change, so that it is not seen running over the screen.
     bool visible = cursor_ && cursor_->shape != CursorShape::hidden;
     bool hidden_for_drawing = false;
-    for (int row = 0; row < picture.rows; ++row) {
-        for (int column = 0; column < picture.columns; ++column) {
-            size_t i = static_cast<size_t>(row) * picture.columns + column;
+    for (int row = 0; row < picture.height; ++row) {
+        for (int column = 0; column < picture.width; ++column) {
+            size_t i = static_cast<size_t>(row) * picture.width + column;
             if (picture.cells[i] == shown_.cells[i]) continue;
             if (visible && !hidden_for_drawing) {
                 out += controls_.hide_cursor;
                 hidden_for_drawing = true;
             }
-            move_to(row, column, picture, out);
+            move_to(picture.top + row, picture.left + column, picture, out);
             put(picture.cells[i], out);
             shown_.cells[i] = picture.cells[i];
         }
@@ -68,11 +70,13 @@ void Renderer::draw(const TermPicture& picture, std::string& out) {
 
 void Renderer::move_to(int row, int column, const TermPicture& picture, std::string& out) {
     if (row == row_ && column == column_) return;
-    if (row == row_ && column_ >= 0 && column > column_ && column - column_ <= kLongestRewrite) {
+    if (row == row_ && column_ >= picture.left && column > column_ &&
+        column - column_ <= kLongestRewrite && row >= picture.top &&
+        row < picture.top + picture.height && column <= picture.left + picture.width) {
         // The cells between are unchanged (shown_ equals the picture there); rewriting them
         // costs no colour change when they have the current colours.
-        size_t first = static_cast<size_t>(row) * picture.columns + column_;
-        size_t last = static_cast<size_t>(row) * picture.columns + column;
+        size_t line = static_cast<size_t>(row - picture.top) * picture.width;
+        size_t first = line + (column_ - picture.left), last = line + (column - picture.left);
         bool same_style = true;
         for (size_t i = first; i < last; ++i)
             same_style = same_style && style_ && picture.cells[i].style == *style_;

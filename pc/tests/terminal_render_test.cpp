@@ -32,15 +32,19 @@ const Style kGrey{7, 0, false}, kInverse{0, 7, false};
 
 TermPicture picture(std::vector<std::u32string> rows, Style style = kGrey) {
     TermPicture p;
-    p.rows = static_cast<int>(rows.size());
-    p.columns = static_cast<int>(rows[0].size());
+    p.rows = p.height = static_cast<int>(rows.size());
+    p.columns = p.width = static_cast<int>(rows[0].size());
+    p.margin = {U' ', kGrey};
     for (const auto& row : rows)
         for (char32_t g : row) p.cells.push_back({g, style});
     return p;
 }
 
+// The cell at a terminal position: in the picture's area, or the margin around it.
 TermCell& at(TermPicture& p, int column, int row) {
-    return p.cells[static_cast<size_t>(row) * p.columns + column];
+    if (column < p.left || row < p.top || column >= p.left + p.width || row >= p.top + p.height)
+        return p.margin;
+    return p.cells[static_cast<size_t>(row - p.top) * p.width + column - p.left];
 }
 TermCell at(TermPicture&& p, int column, int row) {
     return at(p, column, row);
@@ -55,7 +59,7 @@ std::string draw(Renderer& r, const TermPicture& p) {
 TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
     Renderer r(test_controls(), ColourDepth::ansi16);
     TermPicture p = picture({U"abcdefghij", U"klmnopqrst"});
-    EXPECT_EQ(draw(r, p), "<clear><0,0>\x1b[0;37;40mabcdefghij<1,0>klmnopqrst<hide>");
+    EXPECT_EQ(draw(r, p), "\x1b[0;37;40m<clear><0,0>abcdefghij<1,0>klmnopqrst<hide>");
     EXPECT_EQ(draw(r, p), "") << "nothing changed, nothing sent";
 
     at(p, 4, 1).glyph = U'X';
@@ -77,9 +81,9 @@ TEST(TerminalRenderer, WholeScreenAgainAfterForgetOrResize) {
     TermPicture p = picture({U"ab"});
     draw(r, p);
     r.forget();
-    EXPECT_EQ(draw(r, p), "<clear><0,0>\x1b[0;37;40mab<hide>");
+    EXPECT_EQ(draw(r, p), "\x1b[0;37;40m<clear><0,0>ab<hide>");
     TermPicture wider = picture({U"abc"});
-    EXPECT_EQ(draw(r, wider), "<clear><0,0>abc");
+    EXPECT_EQ(draw(r, wider), "\x1b[0;37;40m<clear><0,0>abc");
 }
 
 TEST(TerminalRenderer, TheLastColumnLeavesTheCursorUnknown) {
@@ -96,7 +100,7 @@ TEST(TerminalRenderer, CursorShapeAndPlace) {
     Renderer r(test_controls(), ColourDepth::ansi16);
     TermPicture p = picture({U"abcd", U"efgh"});
     p.cursor = {CursorShape::underline, 2, 1};
-    EXPECT_EQ(draw(r, p), "<clear><0,0>\x1b[0;37;40mabcd<1,0>efgh<1,2><_><show>");
+    EXPECT_EQ(draw(r, p), "\x1b[0;37;40m<clear><0,0>abcd<1,0>efgh<1,2><_><show>");
     p.cursor.column = 0;
     EXPECT_EQ(draw(r, p), "<1,0>");
     p.cursor.column = 3;
@@ -115,7 +119,7 @@ TEST(TerminalRenderer, NoControlCharacterReachesTheTerminal) {
     Renderer r(test_controls(), ColourDepth::ansi16);
     TermPicture p = picture({std::u32string{U'\x1b', U'\x07', U'\x9b', U'\x7f', U'é'}});
     std::string out = draw(r, p);
-    EXPECT_EQ(out, "<clear><0,0>\x1b[0;37;40m????é<hide>");
+    EXPECT_EQ(out, "\x1b[0;37;40m<clear><0,0>????é<hide>");
 }
 
 // A text frame whose cells hold every code 0..255 (and then code 32), attribute 0x07.
@@ -175,9 +179,10 @@ TEST(TerminalLayout, GraphicsPlace) {
         int columns, rows;
         GraphicsPlace want;
     } cases[] = {
-        {320, 100, {0, 0, 320, 200}},                              // full size
-        {400, 120, {40, 10, 320, 200}}, {80, 24, {2, 0, 76, 48}},  // rows limit it
-        {160, 100, {0, 25, 160, 100}},                             // columns limit it
+        {320, 120, {0, 0, 320, 240}},                             // full size, 4:3
+        {400, 130, {40, 5, 320, 240}}, {80, 24, {8, 0, 64, 48}},  // rows limit it
+        {320, 100, {27, 0, 266, 198}},                            //
+        {160, 100, {0, 20, 160, 120}},                            // columns limit it
         {1, 1, {0, 0, 1, 2}},
     };
     for (const Case& c : cases) {
@@ -206,17 +211,18 @@ TEST(TerminalLayout, FullSizeGraphicsInHalfBlocks) {
     GraphicsScreen s;
     s.set(10, 20, 1);  // upper half of cell row 10
     s.set(11, 21, 2);  // lower half
-    TermPicture p = compose(s.frame, 320, 100, ColourDepth::rgb, "x");
-    EXPECT_EQ(at(p, 10, 10), (TermCell{U'▀', {0xFFFFFF, 0x000000, false}}));
-    EXPECT_EQ(at(p, 11, 10), (TermCell{U'▀', {0x000000, 0xAA0000, false}}));
-    EXPECT_EQ(at(p, 12, 10), (TermCell{U' ', {0, 0, false}}));
+    // 200 rows shown as 240: target rows 24 and 25 (cell row 12) both show row 20, 26 shows 21.
+    TermPicture p = compose(s.frame, 320, 120, ColourDepth::rgb, "x");
+    EXPECT_EQ(at(p, 10, 12), (TermCell{U' ', {0xFFFFFF, 0xFFFFFF, false}}));
+    EXPECT_EQ(at(p, 11, 13), (TermCell{U'▀', {0xAA0000, 0x000000, false}}));
+    EXPECT_EQ(at(p, 12, 12), (TermCell{U' ', {0, 0, false}}));
     // Without 24-bit colour, the nearest of the 256.
-    EXPECT_EQ(at(compose(s.frame, 320, 100, ColourDepth::indexed256, "x"), 10, 10).style,
-              (Style{231, 16, false}));
+    EXPECT_EQ(at(compose(s.frame, 320, 120, ColourDepth::indexed256, "x"), 11, 13).style,
+              (Style{124, 16, false}));
 }
 
 TEST(TerminalLayout, ScaledGraphicsKeepOnePixelLines) {
-    // At 80x24 the picture is 76x48 pixels, each from about 4x4 of the machine's: a line one
+    // At 80x24 the picture is 64x48 pixels, each from about 5x4 of the machine's: a line one
     // pixel wide must neither fall between them nor fade to nothing.
     auto red = [](Ink ink) { return static_cast<int>(ink >> 16); };
     for (int at_y : {0, 101, 199}) {
@@ -226,12 +232,12 @@ TEST(TerminalLayout, ScaledGraphicsKeepOnePixelLines) {
         int lit_rows = 0;
         for (int row = 0; row < 24; ++row) {
             int lit = 0;
-            for (int x = 2; x < 78; ++x) {
+            for (int x = 8; x < 72; ++x) {
                 const Style& st = at(p, x, row).style;
                 lit += std::max(red(st.fg), red(st.bg)) >= 102;  // 40 % of white
             }
-            EXPECT_TRUE(lit == 0 || lit == 76) << "row " << row;
-            lit_rows += lit == 76;
+            EXPECT_TRUE(lit == 0 || lit == 64) << "row " << row;
+            lit_rows += lit == 64;
         }
         EXPECT_EQ(lit_rows, 1) << "horizontal line at y " << at_y;
     }
@@ -252,26 +258,26 @@ TEST(TerminalLayout, ScaledGraphicsKeepOnePixelLines) {
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) s.set(x, y, 2);
     TermPicture p = compose(s.frame, 80, 24, ColourDepth::rgb, "x");
-    EXPECT_EQ(at(p, 2 + 5, 5).style, (Style{0xAA0000, 0xAA0000, false}));
-    EXPECT_EQ(at(p, 2 + 40, 20).style, (Style{0, 0, false}));
+    EXPECT_EQ(at(p, 8 + 5, 5).style, (Style{0xAA0000, 0xAA0000, false}));
+    EXPECT_EQ(at(p, 8 + 40, 20).style, (Style{0, 0, false}));
 }
 
 TEST(TerminalLayout, PointerDrawnOverTheGraphicsAndFoundFromTheMouse) {
     GraphicsScreen s;
     s.frame.pointer = {true, 200, 50};  // pixel (100, 50)
-    // The large arrow, black edged, white inside from two pixels below its tip (row 52, the
-    // upper half of cell row 26).
-    TermPicture p = compose(s.frame, 320, 100, ColourDepth::rgb, "x");
-    EXPECT_EQ(at(p, 101, 26), (TermCell{U' ', {0xFFFFFF, 0xFFFFFF, false}}));
-    EXPECT_EQ(at(p, 102, 26), (TermCell{U'▀', {0x000000, 0xFFFFFF, false}}));
+    // The large arrow, black edged, white inside from two pixels below its tip (at row 60 of
+    // the 240: row 62, the upper half of cell row 31).
+    TermPicture p = compose(s.frame, 320, 120, ColourDepth::rgb, "x");
+    EXPECT_EQ(at(p, 101, 31), (TermCell{U' ', {0xFFFFFF, 0xFFFFFF, false}}));
+    EXPECT_EQ(at(p, 102, 31), (TermCell{U'▀', {0x000000, 0xFFFFFF, false}}));
     s.frame.pointer.shown = false;
-    EXPECT_EQ(at(compose(s.frame, 320, 100, ColourDepth::rgb, "x"), 101, 26),
+    EXPECT_EQ(at(compose(s.frame, 320, 120, ColourDepth::rgb, "x"), 101, 31),
               (TermCell{U' ', {0, 0, false}}));
 
     // The mouse over a cell: the driver's coordinates of the pixels under it.
-    EXPECT_EQ(pointer_at(pc::kModeGraphics, 320, 100, 100, 25).x, 200);
-    EXPECT_EQ(pointer_at(pc::kModeGraphics, 320, 100, 100, 25).y, 50);
-    PointerSpot scaled = pointer_at(pc::kModeGraphics, 80, 24, 2 + 38, 12);  // the middle
+    EXPECT_EQ(pointer_at(pc::kModeGraphics, 320, 120, 100, 30).x, 200);
+    EXPECT_EQ(pointer_at(pc::kModeGraphics, 320, 120, 100, 30).y, 50);
+    PointerSpot scaled = pointer_at(pc::kModeGraphics, 80, 24, 8 + 32, 12);  // the middle
     EXPECT_NEAR(scaled.x, 320, 10);
     EXPECT_NEAR(scaled.y, 100, 5);
     PointerSpot outside = pointer_at(pc::kModeGraphics, 80, 24, 0, 30);
@@ -280,6 +286,21 @@ TEST(TerminalLayout, PointerDrawnOverTheGraphicsAndFoundFromTheMouse) {
     PointerSpot text = pointer_at(pc::kModeColourText, 120, 40, 20 + 79, 7 + 24);
     EXPECT_EQ(text.x, 79 * 8);
     EXPECT_EQ(text.y, 24 * 8);
+}
+
+TEST(TerminalLayout, OnlyThePictureIsComposedOnAHugeTerminal) {
+    TextScreen s;
+    TermPicture text = compose(s.frame, 65535, 65535, ColourDepth::ansi16, "roster");
+    EXPECT_EQ(text.cells.size(), 2000u);
+    EXPECT_EQ(at(text, 32727 + 65, 32755 + 0).glyph, U'A');
+    EXPECT_EQ(compose(s.frame, 70, 65535, ColourDepth::ansi16, "roster").cells.size(), 50u);
+    GraphicsScreen g;
+    EXPECT_EQ(compose(g.frame, 65535, 65535, ColourDepth::ansi16, "x").cells.size(), 320u * 120);
+    // Drawn whole once, in the margin's colours, then only what changes.
+    Renderer r(test_controls(), ColourDepth::ansi16);
+    std::string first = draw(r, text);
+    EXPECT_LT(first.size(), 20000u);
+    EXPECT_TRUE(first.starts_with("\x1b[0;37;40m<clear><32755,32727>")) << first.substr(0, 40);
 }
 
 }  // namespace

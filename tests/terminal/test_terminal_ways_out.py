@@ -115,8 +115,9 @@ class WaysOut(unittest.TestCase):
                 self.assertLess(rss_kb, 200_000)
                 fcntl.ioctl(tty, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
                 p.signal(signal.SIGWINCH)
-            p.wait_for_text("Load class...")
-            self.assertEqual(p.screen()[0], BAR)
+            # (Drawn at the huge size, the picture landed clipped in the bottom right corner.)
+            p.wait_for(lambda: p.screen()[0] == BAR and "Load class..." in p.screen()[2],
+                       "the picture with the menu open at 80x25")
             p.signal(signal.SIGTERM)
             self.assertEqual(p.exit_code(), 128 + signal.SIGTERM)
             self.assertLeftAsFound(p)

@@ -18,8 +18,9 @@ struct GraphicsPlace {
     int column = 0, row = 0, width = 0, height = 0;
 };
 
-// The place of the 320x200 picture on a terminal of `columns` x `rows`: full size when it fits,
-// else scaled down to fit with its proportions kept, centred.
+// The place of the 320x200 picture on a terminal of `columns` x `rows`, shaped 4:3 as the PC's
+// monitor shows it: 320 cells by 240 pixel rows when that fits, else the largest 4:3 picture
+// that does, centred.
 GraphicsPlace graphics_place(int columns, int rows);
 
 // The terminal's picture of `frame` on a terminal of `columns` x `rows`; `program` names the

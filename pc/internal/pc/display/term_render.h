@@ -25,11 +25,20 @@ struct TermCursor {
     bool operator==(const TermCursor&) const = default;
 };
 
-// A whole terminal screen: `columns` x `rows` cells, row by row, and the cursor.
+// A terminal screen of `columns` x `rows`: the cells of the area the picture covers, `width` x
+// `height` from cell (left, top), row by row; everything around it is margin, blank in the
+// margin's style. Only the area is kept, whatever size the terminal claims.
 struct TermPicture {
     int columns = 0, rows = 0;
+    int left = 0, top = 0, width = 0, height = 0;
     std::vector<TermCell> cells;
+    TermCell margin;
     TermCursor cursor;
+
+    bool same_place(const TermPicture& o) const {
+        return columns == o.columns && rows == o.rows && left == o.left && top == o.top &&
+               width == o.width && height == o.height && margin == o.margin;
+    }
 };
 
 // The terminal's own control strings (from terminfo); an empty one is left out.
@@ -45,8 +54,8 @@ class Renderer {
     Renderer(TermControls controls, ColourDepth depth);
 
     // Appends what turns the terminal's screen from the last picture drawn into `picture`: the
-    // cells that differ, and the cursor. The first picture, one of another size and the first
-    // after `forget` are sent whole.
+    // cells that differ, and the cursor. The first picture, one of another size or place and
+    // the first after `forget` are sent whole, on a screen cleared in the margin's style.
     void draw(const TermPicture& picture, std::string& out);
 
     // The terminal's screen is unknown (it was given back for a while): the next draw sends all.
