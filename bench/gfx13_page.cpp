@@ -1,4 +1,4 @@
-// bench-links: gfx13_lib pc_internal
+// bench-links: gfx13_lib pc_testing
 // The page baseline of every frame loop (clear and copy of a 64000-byte page) in host time, and
 // the palette operations in machine time: a palette write spans three retraces, a fade step
 // adds its delay.
@@ -8,13 +8,13 @@
 
 #include "gfx13/fade_steps.h"
 #include "gfx13/graph.h"
-#include "pc/machine.h"
-#include "unpaced.h"
+#include "pc/clock.h"
+#include "pc/testing.h"
 
 namespace {
 
 void boot() {
-    reset_unpaced_machine();
+    pc::testing::boot({.paced = false});
     gfx13::set_graphics_mode();
 }
 
@@ -62,12 +62,12 @@ template <typename Body>
 void in_machine_time(benchmark::State& state, Body body) {
     double host_s = 0;
     for (auto _ : state) {
-        const int64_t start = pc::machine::now_ns();
+        const int64_t start = pc::testing::now_ns();
         const auto host_start = std::chrono::steady_clock::now();
         body();
         host_s +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
-        state.SetIterationTime(double(pc::machine::now_ns() - start) / pc::machine::kSecondNs);
+        state.SetIterationTime(double(pc::testing::now_ns() - start) / pc::kSecondNs);
     }
     state.counters["host_us"] = benchmark::Counter(host_s * 1e6 / double(state.iterations()));
 }
@@ -87,7 +87,7 @@ void BM_FadeStep(benchmark::State& state) {
     target.fill(63);
     in_machine_time(state, [&] {
         gfx13::fade_in_step(work, target);
-        pc::machine::pass_until(pc::machine::now_ns() + 15'000'000, false);
+        pc::testing::pass_ns(15'000'000);
         gfx13::write_palette(work);
     });
 }

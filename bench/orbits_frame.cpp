@@ -1,4 +1,4 @@
-// bench-links: orbits_lib pc_internal
+// bench-links: orbits_lib pc_testing
 // One frame of orbits, unpaced (clear, model step, scene, status, key poll, copy), beside the
 // page baseline every frame loop pays (clear and copy alone), and at the zooms that draw most.
 #include <benchmark/benchmark.h>
@@ -7,13 +7,13 @@
 
 #include "gfx13/graph.h"
 #include "orbits/simulator.h"
-#include "unpaced.h"
+#include "pc/testing.h"
 
 namespace {
 
 // A headless machine with no pacing, in mode 13h with the page and the bodies of the program.
 void start() {
-    reset_unpaced_machine();
+    pc::testing::boot({.paced = false});
     orbits::build_bodies();
     gfx13::set_graphics_mode();
     gfx13::alloc_page();

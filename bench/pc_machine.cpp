@@ -1,4 +1,4 @@
-// bench-links: pc_internal
+// bench-links: pc_testing
 // The machine's own costs: a paced headless poll loop, and the page clear and copy that every
 // frame benchmark is compared with.
 #include <benchmark/benchmark.h>
@@ -7,15 +7,15 @@
 
 #include "pc/heap.h"
 #include "pc/keyboard.h"
-#include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/testing.h"
 
 namespace {
 
 // 700 empty polls are 10 s of machine time on the virtual clock.
 void PacedPollLoop700(benchmark::State& state) {
     for (auto _ : state) {
-        pc::machine::reset(pc::Settings{});
+        pc::testing::boot();
         for (int i = 0; i < 700; ++i) benchmark::DoNotOptimize(pc::key_waiting());
     }
 }
@@ -32,7 +32,7 @@ void PageClear64000(benchmark::State& state) {
 BENCHMARK(PageClear64000);
 
 void PageCopy64000(benchmark::State& state) {
-    pc::machine::reset(pc::Settings{});
+    pc::testing::boot();
     auto* back = static_cast<uint8_t*>(pc::heap::alloc(64000));
     uint8_t* screen = pc::segment(pc::kGraphicsSegment);
     for (auto _ : state) {

@@ -1,4 +1,4 @@
-// bench-links: roster_lib pc_internal
+// bench-links: roster_lib pc_testing
 // Load Class over a 10,000-record class file (read, gauges, sort, list, release), and the sort
 // by last name alone on sorted, reverse, all-equal and shuffled names.
 #include <benchmark/benchmark.h>
@@ -11,11 +11,10 @@
 #include <fstream>
 #include <random>
 
-#include "pc/machine.h"
+#include "pc/testing.h"
 #include "roster/load_class.h"
 #include "roster/screen.h"
 #include "roster/settings.h"
-#include "unpaced.h"
 
 namespace {
 
@@ -73,16 +72,9 @@ BENCHMARK_CAPTURE(SortByLastName, shuffled, shuffled_names)
     ->Range(1 << 10, 1 << 16)
     ->Complexity(benchmark::oNLogN);
 
-// Type keys into the machine's keyboard, as an input script would.
-void type(std::initializer_list<pc::BiosKey> keys) {
-    for (pc::BiosKey k : keys) pc::machine::state().keyboard.type_ahead.push_back(k);
-}
-
 void LoadClass(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    char pattern[] = "/tmp/roster-bench-XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern), old = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    const pc::testing::ScratchFolder folder;
     {
         std::ofstream out("FRESHMAN.DAT", std::ios::binary);
         for (const roster::StudentRec& rec : students(n, shuffled_names)) {
@@ -91,17 +83,15 @@ void LoadClass(benchmark::State& state) {
             out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
         }
     }
-    reset_unpaced_machine(16 * 1024 * 1024);  // room for every record
+    pc::testing::boot({.heap_bytes = 16 * 1024 * 1024, .paced = false});  // room for every record
     roster::init_screen();
     roster::set_default_settings();
     for (auto _ : state) {
-        type({{13, 28}, {27, 1}});  // Enter on Freshman, then Escape from the list
+        pc::testing::type("Enter Esc");  // Enter on Freshman, then Escape from the list
         roster::load_class_dialog();
         if (roster::loaded_count != n) state.SkipWithError("not every record was loaded");
     }
     state.SetItemsProcessed(state.iterations() * n);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(LoadClass)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-// bench-links: shadeview_lib pc_internal
+// bench-links: shadeview_lib pc_testing
 // One frame of shadeview, unpaced and without its keyboard poll: the turning mesh drawn on page
 // 2 (outlined, or depth-sorted and shaded), the overlay, the copy to the screen and the clear;
 // beside the page baseline, the copy and the clear alone.
@@ -6,16 +6,16 @@
 
 #include "mesh3d/mesh.h"
 #include "mesh3d/trig.h"
+#include "pc/testing.h"
 #include "shadeview/render.h"
 #include "shadeview/view.h"
-#include "unpaced.h"
 #include "vgakit/gtext.h"
 #include "vgakit/screen.h"
 
 namespace {
 
 void Boot() {
-    reset_unpaced_machine();
+    pc::testing::boot({.paced = false});
     vgakit::StartScreen();
     vgakit::StartGText();
     vgakit::OpenGraphics(2);

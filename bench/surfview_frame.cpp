@@ -1,4 +1,4 @@
-// bench-links: surfview_lib pc_internal
+// bench-links: surfview_lib pc_testing
 // One surfview frame, unpaced: rotation, depth order in hidden mode, projection, drawing into
 // the off-screen page, the copy to the screen and the clear; beside the page clear-and-copy
 // every frame pays whatever it draws.
@@ -7,14 +7,14 @@
 #include "gfx13/graph.h"
 #include "mesh3d/mesh.h"
 #include "mesh3d/trig.h"
+#include "pc/testing.h"
 #include "surfview/controls.h"
 #include "surfview/frame.h"
-#include "unpaced.h"
 
 namespace {
 
 void Boot() {
-    reset_unpaced_machine();
+    pc::testing::boot({.paced = false});
     gfx13::set_graphics_mode();
     gfx13::alloc_page();
     gfx13::clear_page(0, gfx13::back_page);

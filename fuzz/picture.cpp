@@ -1,4 +1,4 @@
-// fuzz-links: gfx13_lib pc_internal
+// fuzz-links: gfx13_lib pc_testing
 // The picture loader on any file: a whole picture loads, a short one ends with the run-time
 // error 100. The error stop is caught through an exit procedure, so the fuzzer goes on.
 
@@ -8,9 +8,8 @@
 
 #include "gfx13/graph.h"
 #include "pc/heap.h"
-#include "pc/machine.h"
 #include "pc/runtime.h"
-#include "scratch_folder.h"
+#include "pc/testing.h"
 
 namespace {
 
@@ -22,12 +21,12 @@ void throw_error_stop() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enter_scratch_folder("fuzz-picture");
+    pc::testing::enter_scratch_folder_until_exit();
     if (FILE* f = std::fopen("STARS.PIC", "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    pc::machine::reset(pc::Settings{});
+    pc::testing::boot();
     gfx13::alloc_page();
     gfx13::Palette pal{};
     pc::set_exit_proc(throw_error_stop);

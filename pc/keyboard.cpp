@@ -10,7 +10,7 @@ bool key_waiting() {
     machine::pump_host();
     machine::feed_type_ahead();
     if (s.keyboard.buffer.empty()) machine::empty_poll();
-    s.keyboard.last_poll_refresh = machine::refresh_at(machine::now_ns());
+    s.keyboard.last_poll_refresh = refresh_at(machine::now_ns());
     return !s.keyboard.buffer.empty();
 }
 

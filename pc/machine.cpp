@@ -14,12 +14,6 @@ namespace {
 
 State* the_state = nullptr;
 
-int64_t host_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Interrupts owed after a long host stall are dropped beyond this many, as a real PC that could
 // not keep up would lose them.
 constexpr uint64_t kMaxInterruptsPerService = 65536;
@@ -118,17 +112,6 @@ void pass_until(int64_t t_ns, bool wake_on_input) {
                 std::chrono::nanoseconds(std::min<int64_t>(left, kSecondNs / 10)));
         }
     }
-}
-
-uint64_t refresh_at(int64_t t_ns) {
-    if (t_ns < 0) return 0;
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(t_ns) * 70 / kSecondNs);
-}
-
-int64_t refresh_start(uint64_t refresh) {
-    // The first nanosecond that belongs to `refresh`.
-    auto ns = (static_cast<unsigned __int128>(refresh) * kSecondNs + 69) / 70;
-    return static_cast<int64_t>(ns);
 }
 
 void service() {

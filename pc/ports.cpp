@@ -21,20 +21,20 @@ constexpr int64_t kRetraceLines = 45;
 constexpr int64_t kRefreshLines = 449;
 
 bool in_retrace(int64_t t) {
-    uint64_t r = machine::refresh_at(t);
-    int64_t start = machine::refresh_start(r);
-    int64_t length = machine::refresh_start(r + 1) - start;
+    uint64_t r = refresh_at(t);
+    int64_t start = refresh_start(r);
+    int64_t length = refresh_start(r + 1) - start;
     return (t - start) * kRefreshLines >= length * (kRefreshLines - kRetraceLines);
 }
 
 // The next time the retrace bit changes after `t`.
 int64_t next_retrace_edge(int64_t t) {
-    uint64_t r = machine::refresh_at(t);
-    int64_t start = machine::refresh_start(r);
-    int64_t length = machine::refresh_start(r + 1) - start;
+    uint64_t r = refresh_at(t);
+    int64_t start = refresh_start(r);
+    int64_t length = refresh_start(r + 1) - start;
     int64_t retrace_begins =
         start + (length * (kRefreshLines - kRetraceLines) + kRefreshLines - 1) / kRefreshLines;
-    return t < retrace_begins ? retrace_begins : machine::refresh_start(r + 1);
+    return t < retrace_begins ? retrace_begins : refresh_start(r + 1);
 }
 
 void write_pit(uint16_t port, uint8_t value) {

@@ -10,7 +10,7 @@
 
 #include "gfx13/graph.h"
 #include "gfx13/page_memory.h"
-#include "pc/machine.h"
+#include "pc/testing.h"
 
 namespace gfx13::testing {
 
@@ -20,9 +20,7 @@ using Points = std::set<Point>;
 class GraphicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Settings settings;
-        settings.display = "headless";
-        pc::machine::reset(settings);
+        pc::testing::boot();
         set_graphics_mode();
         alloc_page();
         clear_page(0, back_page);

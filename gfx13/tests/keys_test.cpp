@@ -3,20 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
+#include "pc/testing.h"
 
 namespace gfx13 {
 namespace {
 
 class KeysTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        pc::Settings settings;
-        settings.display = "headless";
-        pc::machine::reset(settings);
-    }
+    void SetUp() override { pc::testing::boot(); }
     static void type(std::initializer_list<pc::BiosKey> keys) {
-        for (const pc::BiosKey k : keys) pc::machine::accept_key(k);
+        for (const pc::BiosKey k : keys) pc::testing::type(k);
     }
     static std::pair<int, int> next() {
         uint8_t ch = 0xEE, ext = 0xEE;

@@ -113,10 +113,7 @@ TEST_F(PagesTest, WritesPastThePageNeverLandOutsideIt) {
 TEST(PagesDeathTest, AllocPageOnAnExhaustedHeapStopsWith203) {
     EXPECT_EXIT(
         {
-            pc::Settings settings;
-            settings.display = "headless";
-            settings.heap_bytes = 63999;
-            pc::machine::reset(settings);
+            pc::testing::boot({.heap_bytes = 63999});
             alloc_page();
         },
         ::testing::ExitedWithCode(203), "Runtime error 203 at");

@@ -1,6 +1,7 @@
 // The DAC through its ports, palette writes, fades and cycling.
 #include "fixture.h"
 #include "gfx13/fade_steps.h"
+#include "pc/clock.h"
 #include "pc/video.h"
 
 namespace gfx13::testing {
@@ -42,13 +43,13 @@ TEST_F(PaletteTest, DacEntriesGoThroughThePorts) {
 
 TEST_F(PaletteTest, WritePaletteSpansThreeRetraces) {
     const Palette p = ramp();
-    const int64_t start = pc::machine::now_ns();
+    const int64_t start = pc::testing::now_ns();
     write_palette(p);
-    const int64_t took = pc::machine::now_ns() - start;
+    const int64_t took = pc::testing::now_ns() - start;
     EXPECT_EQ(dac(), p);
     // The wait for the first retrace is at most one refresh, the other two a whole one each.
-    EXPECT_GT(took, 2 * pc::machine::kSecondNs / 70);
-    EXPECT_LE(took, 3 * pc::machine::kSecondNs / 70 + 1);
+    EXPECT_GT(took, 2 * pc::kSecondNs / pc::kRefreshesPerSecond);
+    EXPECT_LE(took, 3 * pc::kSecondNs / pc::kRefreshesPerSecond + 1);
 }
 
 TEST_F(PaletteTest, SetAllDacAndFillPalette) {
@@ -104,12 +105,12 @@ TEST_F(PaletteTest, FadesEndAtTheirTargets) {
 
 TEST_F(PaletteTest, FadeWaitsItsDelayBeforeEachOfThe64Writes) {
     const Palette target = ramp();
-    const int64_t start = pc::machine::now_ns();
+    const int64_t start = pc::testing::now_ns();
     fade_in(target, 15);
-    const int64_t took = pc::machine::now_ns() - start;
+    const int64_t took = pc::testing::now_ns() - start;
     // 64 delays, and 65 palette writes of three retraces each, the first of which waits for
     // at most one refresh (a delay leaves the beam anywhere).
-    const int64_t refresh = pc::machine::kSecondNs / 70;
+    const int64_t refresh = pc::kSecondNs / pc::kRefreshesPerSecond;
     EXPECT_GE(took, 64 * 15'000'000LL + 65 * 2 * refresh);
     EXPECT_LE(took, 64 * 15'000'000LL + 65 * 3 * refresh + 65);
 }

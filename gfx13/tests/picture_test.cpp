@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "pc/video.h"
 
 namespace gfx13::testing {
 namespace {
@@ -26,24 +27,12 @@ std::string picture(int records) {
 // Runs each test in a folder of its own, the machine's current directory.
 class PictureTest : public GraphicsTest {
   protected:
-    void SetUp() override {
-        GraphicsTest::SetUp();
-        old_dir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("gfx13-picture-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_dir_);
-        fs::remove_all(dir_);
-        GraphicsTest::TearDown();
-    }
     static void write(const std::string& name, const std::string& data) {
         std::ofstream(name, std::ios::binary) << data;
     }
 
   private:
-    fs::path old_dir_, dir_;
+    pc::testing::ScratchFolder folder_;
 };
 
 TEST_F(PictureTest, LoadsRowsAndEntries1To255) {

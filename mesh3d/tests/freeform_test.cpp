@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "pc/testing.h"
+
 namespace mesh3d {
 namespace {
 
@@ -102,23 +104,12 @@ TEST(FreeformReader, MoreQuadsThanTheListsHoldAreRefused) {
 // Loads from a file in a fresh current folder, as DOS names are looked up there.
 class LoadTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        // A folder of its own: the tests of this program run side by side.
-        char pattern[] = "/tmp/mesh3d-load-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override {
-        FreeMesh();
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { FreeMesh(); }
     void Write(const std::string& name, const std::string& text) {
-        std::ofstream(folder_ / name, std::ios::binary) << text;
+        std::ofstream(folder_.path() / name, std::ios::binary) << text;
     }
-    std::filesystem::path home_, folder_;
+    // A folder of its own: the tests of this program run side by side.
+    pc::testing::ScratchFolder folder_;
 };
 
 TEST_F(LoadTest, ScalesFileUnitsByTwoModelUnits) {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "pc/heap.h"
-#include "pc/machine.h"
+#include "pc/testing.h"
 
 namespace orbits {
 namespace {
@@ -15,9 +15,7 @@ namespace {
 class ModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Settings settings;
-        settings.display = "headless";
-        pc::machine::reset(settings);
+        pc::testing::boot();
         free_before = pc::heap::total_free();
         build_bodies();
     }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gfx13/graph.h"
-#include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/testing.h"
 
 namespace orbits {
 namespace {
@@ -17,9 +17,7 @@ namespace {
 class SimulatorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::Settings settings;
-        settings.display = "headless";
-        pc::machine::reset(settings);
+        pc::testing::boot();
         build_bodies();
         gfx13::set_graphics_mode();
         gfx13::alloc_page();
@@ -257,7 +255,7 @@ TEST_F(SimulatorTest, ExtremeZoomAndScrollNeverWrapRound) {
 
 TEST_F(SimulatorTest, FramesTakeOneKeyEachInTheOrderTyped) {
     for (pc::BiosKey k : {pc::BiosKey{'i', 0x17}, pc::BiosKey{'T', 0x14}, pc::BiosKey{27, 0x01}}) {
-        pc::machine::accept_key(k);
+        pc::testing::type(k);
     }
     View view;
     EXPECT_FALSE(run_frame(view));

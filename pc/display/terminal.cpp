@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/display/factories.h"
 #include "pc/display/term_info.h"
 #include "pc/display/term_keys.h"
@@ -31,12 +32,6 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 constexpr int kReadsPerPump = 16;
-
-int64_t host_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // A resize of the terminal (SIGWINCH) wakes a wait through this pipe.
 int resize_pipe[2] = {-1, -1};

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/display/factories.h"
 #include "pc/display/psf.h"
 #include "pc/display/window_capture.h"
@@ -30,16 +31,9 @@ namespace pc::display {
 
 namespace {
 
-constexpr int64_t kRefreshesPerSecond = 70, kSecondNs = 1'000'000'000;
 constexpr auto kNoticeTime = std::chrono::seconds(2);
 // Keys the machine has not taken yet are dropped beyond this, as a full BIOS buffer drops them.
 constexpr size_t kMaxPendingKeys = 256;
-
-int64_t host_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // What the host thread hands the machine.
 struct HostEvents {
@@ -155,7 +149,7 @@ void Host::run() {
             timeout_ms = timeout_ms < 0 ? int(ms) : std::min(timeout_ms, int(ms));
         };
         if (blinks(screen_)) {
-            const int64_t refresh = (host_ns() - start_ns_) * kRefreshesPerSecond / kSecondNs;
+            const auto refresh = static_cast<int64_t>(refresh_at(host_ns() - start_ns_));
             const int64_t next =
                 (refresh / int64_t{kCursorBlinkRefreshes} + 1) * int64_t{kCursorBlinkRefreshes};
             wake_in((next * kSecondNs / kRefreshesPerSecond + start_ns_ - host_ns()) / 1'000'000 +
@@ -183,8 +177,7 @@ void Host::run() {
                     update_host_cursor();
             }
         }
-        const Blink blink = blink_at(
-            static_cast<uint64_t>((host_ns() - start_ns_) * kRefreshesPerSecond / kSecondNs));
+        const Blink blink = blink_at(refresh_at(host_ns() - start_ns_));
         if (blinks(screen_) &&
             (blink.cursor_on != blink_.cursor_on || blink.text_on != blink_.text_on))
             dirty_ = true;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pc/machine.h"
+#include "pc/testing.h"
 
 namespace fs = std::filesystem;
 namespace dos = pc::dos;
@@ -16,17 +16,7 @@ namespace {
 
 class DosFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        pc::machine::reset(pc::Settings{});
-        char pattern[] = "/tmp/pc-dos-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        old_ = fs::current_path();
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(folder_);
-    }
+    void SetUp() override { pc::testing::boot(); }
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
     }
@@ -39,7 +29,7 @@ class DosFiles : public ::testing::Test {
         dos::close_file(f.handle);
         return lines;
     }
-    fs::path folder_, old_;
+    pc::testing::ScratchFolder folder_;
 };
 
 TEST_F(DosFiles, NamesMatchWithoutRegardToCase) {
@@ -61,7 +51,7 @@ TEST_F(DosFiles, MissingFilesAndNamesOutsideTheFolderAreRefused) {
     for (const char* name : {"../x", "a/b", "C:\\TALVERIN\\X", "C:X", "", "..", "."})
         EXPECT_EQ(dos::open_file(name, dos::Access::read).error, dos::kPathNotFound) << name;
     EXPECT_EQ(dos::create_file("../escape").error, dos::kPathNotFound);
-    EXPECT_FALSE(fs::exists(folder_.parent_path() / "escape"));
+    EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "escape"));
     fs::create_directory("FOLDER.DAT");
     EXPECT_EQ(dos::open_file("FOLDER.DAT", dos::Access::read).error, dos::kAccessDenied);
     EXPECT_EQ(dos::create_file("folder.dat").error, dos::kAccessDenied);
@@ -78,7 +68,7 @@ TEST_F(DosFiles, DeviceNamesNeverTouchTheDisk) {
         EXPECT_TRUE(dos::get_device_info(f.handle) & 0x20) << name;
         dos::close_file(f.handle);
     }
-    EXPECT_TRUE(fs::is_empty(folder_));
+    EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
 TEST_F(DosFiles, DeleteTakesOnlyFilesOfTheFolder) {

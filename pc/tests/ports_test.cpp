@@ -3,17 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/clock.h"
 #include "pc/crt.h"
 #include "pc/interrupts.h"
-#include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/testing.h"
 #include "pc/video.h"
 
 namespace {
 
 class Machine : public ::testing::Test {
   protected:
-    void SetUp() override { pc::machine::reset(pc::Settings{}); }
+    void SetUp() override { pc::testing::boot(); }
 };
 
 TEST_F(Machine, DacWritesAutoIncrementAndKeepSixBits) {
@@ -55,12 +56,12 @@ TEST_F(Machine, RetraceWaitEndsAtTheStartOfARetrace) {
         while (!(pc::inb(0x3DA) & 8)) {
         }
     }
-    int64_t t = pc::machine::now_ns();
-    uint64_t r = pc::machine::refresh_at(t);
+    int64_t t = pc::testing::now_ns();
+    uint64_t r = pc::refresh_at(t);
     EXPECT_EQ(r, 2u);  // three retraces: those ending refreshes 0, 1 and 2
     // The retrace is the last 45 of the refresh's 449 lines.
-    int64_t start = pc::machine::refresh_start(r);
-    double length = static_cast<double>(pc::machine::refresh_start(r + 1) - start);
+    int64_t start = pc::refresh_start(r);
+    double length = static_cast<double>(pc::refresh_start(r + 1) - start);
     EXPECT_NEAR(static_cast<double>(t - start) / length, 404.0 / 449, 1e-6);
 }
 
@@ -86,7 +87,7 @@ struct RateCase {
 
 TEST_F(Machine, TimerInterruptsComeAtTheProgrammedRate) {
     for (RateCase c : {RateCase{11931, 100}, RateCase{0, 18}, RateCase{1193, 1000}}) {
-        pc::machine::reset(pc::Settings{});
+        pc::testing::boot();
         counted = 0;
         pc::set_interrupt_vector(8, counting_handler);
         program_pit(c.divisor);
@@ -108,7 +109,7 @@ TEST_F(Machine, NoEndOfInterruptOrInterruptsOffHoldThemBack) {
     pc::crt::delay(1000);
     EXPECT_EQ(counted, 1);
 
-    pc::machine::reset(pc::Settings{});
+    pc::testing::boot();
     counted = 0;
     pc::set_interrupt_vector(8, counting_handler);
     pc::cli();

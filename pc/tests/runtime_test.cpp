@@ -6,21 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/clock.h"
 #include "pc/crt.h"
 #include "pc/heap.h"
 #include "pc/keyboard.h"
-#include "pc/machine.h"
+#include "pc/testing.h"
 
 namespace {
 
-pc::Settings with_heap(uint32_t bytes) {
-    pc::Settings s;
-    s.heap_bytes = bytes;
-    return s;
-}
-
 TEST(Heap, ChargesWhatIsTakenAndGivesItBack) {
-    pc::machine::reset(with_heap(10000));
+    pc::testing::boot({.heap_bytes = 10000});
     EXPECT_EQ(pc::heap::total_free(), 10000u);
     void* a = pc::heap::alloc(4002);
     void* b = pc::heap::alloc(47);
@@ -37,7 +32,7 @@ TEST(Heap, ChargesWhatIsTakenAndGivesItBack) {
 // Blocks given back are handed out again for the same size; they must come back zero-filled
 // whatever the program left in them.
 TEST(Heap, ReusedBlocksComeBackZeroFilled) {
-    pc::machine::reset(with_heap(10000));
+    pc::testing::boot({.heap_bytes = 10000});
     for (uint32_t size : {1u, 24u, 33u, 256u, 300u}) {
         auto* a = static_cast<uint8_t*>(pc::heap::alloc(size));
         std::memset(a, 0xA5, size);
@@ -74,7 +69,7 @@ void install_a_and_b() {
 TEST(RuntimeDeathTest, HeapExhaustionIsErrorStop203AfterTheExitChain) {
     EXPECT_EXIT(
         {
-            pc::machine::reset(with_heap(1000));
+            pc::testing::boot({.heap_bytes = 1000});
             install_a_and_b();
             pc::heap::alloc(1001);
         },
@@ -84,7 +79,7 @@ TEST(RuntimeDeathTest, HeapExhaustionIsErrorStop203AfterTheExitChain) {
 TEST(RuntimeDeathTest, HaltRunsTheChainOnceWithTheExitCode) {
     EXPECT_EXIT(
         {
-            pc::machine::reset(pc::Settings{});
+            pc::testing::boot();
             install_a_and_b();
             pc::halt(7);
         },
@@ -94,10 +89,10 @@ TEST(RuntimeDeathTest, HaltRunsTheChainOnceWithTheExitCode) {
 TEST(RuntimeDeathTest, ErrorStopShowsItsLineOnTheTextScreen) {
     EXPECT_EXIT(
         {
-            pc::machine::reset(pc::Settings{});
+            pc::testing::boot();
             pc::crt::clear_screen();
             pc::set_exit_proc([] {
-                const uint8_t* t = pc::machine::text_page();
+                const uint8_t* t = pc::testing::text_page();
                 std::fprintf(stderr, "[%.*s]", 1, reinterpret_cast<const char*>(t));
             });
             pc::run_error(2);
@@ -106,25 +101,19 @@ TEST(RuntimeDeathTest, ErrorStopShowsItsLineOnTheTextScreen) {
 }
 
 TEST(Keyboard, PacedPollsRunAtSeventyAFrameOnTheVirtualClock) {
-    pc::Settings s;
-    pc::machine::reset(s);
+    pc::testing::boot();
     for (int i = 0; i < 701; ++i) EXPECT_FALSE(pc::key_waiting());
-    EXPECT_EQ(pc::machine::refresh_at(pc::machine::now_ns()), 700u);
-    EXPECT_NEAR(pc::machine::now_ns() / 1e6, 10000.0, 1.0);
+    EXPECT_EQ(pc::refresh_at(pc::testing::now_ns()), 700u);
+    EXPECT_NEAR(pc::testing::now_ns() / 1e6, 10000.0, 1.0);
 
-    s.paced = false;
-    pc::machine::reset(s);
+    pc::testing::boot({.paced = false});
     for (int i = 0; i < 701; ++i) pc::key_waiting();
-    EXPECT_EQ(pc::machine::now_ns(), 0);
+    EXPECT_EQ(pc::testing::now_ns(), 0);
 }
 
 TEST(Keyboard, ScriptKeysTypeAheadThroughAFifteenKeyBuffer) {
-    pc::machine::reset(pc::Settings{});
-    auto& st = pc::machine::state();
-    std::string error;
-    ASSERT_TRUE(pc::parse_script("text \"abcdefghijklmnopqrst\"\nidle 2\nkey Up\n",
-                                 st.script.script, error));
-    st.script.given = true;
+    pc::testing::boot();
+    pc::testing::use_script("text \"abcdefghijklmnopqrst\"\nidle 2\nkey Up\n");
     std::string typed;
     for (int i = 0; i < 20; ++i) typed += static_cast<char>(pc::crt::read_key());
     EXPECT_EQ(typed, "abcdefghijklmnopqrst");
@@ -137,8 +126,7 @@ TEST(Keyboard, ScriptKeysTypeAheadThroughAFifteenKeyBuffer) {
 TEST(KeyboardDeathTest, AUsedUpScriptEndsTheProgramAfterTenSeconds) {
     EXPECT_EXIT(
         {
-            pc::machine::reset(pc::Settings{});
-            pc::machine::state().script.given = true;
+            pc::testing::boot({.typed_keys_only = true});
             pc::read_bios_key();
         },
         ::testing::ExitedWithCode(124),

@@ -32,8 +32,7 @@ TEST(AddStudentFocus, MovesAndWraps) {
         {5, "Space", 5}, {5, "Enter", 5},  {5, "F1", 5},    {5, "a", 5},
     };
     for (const Case& c : cases) {
-        pc::BiosKey key;
-        ASSERT_TRUE(pc::key_by_name(c.key, key));
+        const pc::BiosKey key = pc::testing::key(c.key);
         // The dialog sees ordinary keys as (ch, 0) and extended keys as (0, scan).
         uint8_t scan = key.ch == 0 ? key.scan : 0;
         EXPECT_EQ(add_student_move(c.focus, key.ch, scan), c.after) << int(c.focus) << " " << c.key;
@@ -69,20 +68,14 @@ TEST(AddStudentCheck, IdValueAndCompleteness) {
 // Whole runs of the dialog, driven by an input script so that a pass can find no key.
 class AddStudentRun : public DesktopRun {
   protected:
-    static void script(std::string_view text) {
-        pc::Script s;
-        std::string error;
-        ASSERT_TRUE(pc::parse_script(text, s, error)) << error;
-        pc::machine::state().script.script = s;
-        pc::machine::state().script.next = 0;
-    }
+    static void script(std::string_view text) { pc::testing::use_script(text); }
     // Runs the dialog and checks that it leaves the screen and heap as it found them and that
     // it used every key (so no error box was missing and none was extra).
     void run_dialog() {
         rec_.reserved = {1, 2, 3, 4};
         expect_restoring([this] { add_student_dialog(rec_); });
-        EXPECT_TRUE(pc::machine::state().script.used_up());
-        EXPECT_TRUE(pc::machine::state().keyboard.buffer.empty());
+        EXPECT_TRUE(pc::testing::script_used_up());
+        EXPECT_TRUE(pc::testing::keyboard_empty());
     }
     static std::string contents(const std::string& name) {
         std::ifstream in(name, std::ios::binary);

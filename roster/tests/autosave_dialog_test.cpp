@@ -48,8 +48,7 @@ TEST(AutosaveKeys, OnlyUpAndDownMoveAndEnterOrSpaceAct) {
         {3, "a", 3, true, 5, false, false, false},
     };
     for (const Case& c : cases) {
-        pc::BiosKey key;
-        ASSERT_TRUE(pc::key_by_name(c.key, key));
+        const pc::BiosKey key = pc::testing::key(c.key);
         AutosaveState s;
         s.focus = c.focus;
         autosave_key(s, key.ch, key.ch == 0 ? key.scan : 0);
@@ -70,8 +69,7 @@ class AutosaveRun : public DesktopRun {
     // every key.
     static void run_dialog() {
         expect_restoring(autosave_dialog);
-        EXPECT_TRUE(pc::machine::state().keyboard.buffer.empty());
-        EXPECT_TRUE(pc::machine::state().keyboard.type_ahead.empty());
+        EXPECT_TRUE(pc::testing::keyboard_empty());
     }
 };
 

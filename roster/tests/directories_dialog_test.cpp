@@ -43,8 +43,7 @@ TEST(DirectoriesKeys, OnlyEnterActsAndOnlyUpAndDownMove) {
         {13, "F1", 13, Action::none, false, false, true},
     };
     for (const Case& c : cases) {
-        pc::BiosKey key;
-        ASSERT_TRUE(pc::key_by_name(c.key, key));
+        const pc::BiosKey key = pc::testing::key(c.key);
         DirectoriesState s;
         s.focus = c.focus;
         Action a = directories_key(s, key.ch, key.ch == 0 ? key.scan : 0);
@@ -62,8 +61,7 @@ class DirectoriesRun : public DesktopRun {
   protected:
     static void run_dialog() {
         expect_restoring(directories_dialog);
-        EXPECT_TRUE(pc::machine::state().keyboard.buffer.empty());
-        EXPECT_TRUE(pc::machine::state().keyboard.type_ahead.empty());
+        EXPECT_TRUE(pc::testing::keyboard_empty());
     }
 };
 

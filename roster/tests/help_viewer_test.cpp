@@ -42,8 +42,7 @@ TEST(HelpPaging, TopAfterKey) {
         {150, 1, "End", 134},
     };
     for (const Case& c : cases) {
-        pc::BiosKey key;
-        ASSERT_TRUE(pc::key_by_name(c.key, key));
+        const pc::BiosKey key = pc::testing::key(c.key);
         EXPECT_EQ(help_top_after_key(c.top, c.count, key.ch == 0 ? key.scan : 0), c.after)
             << c.count << " lines, top " << c.top << ", " << c.key;
     }
@@ -100,7 +99,7 @@ TEST_F(HelpFiles, ShowHelpGivesBackTheScreenAndTheHeap) {
     show_help(kHelpAddStudent);
     EXPECT_EQ(std::vector<uint8_t>(colour_text(), colour_text() + 4000), screen);
     EXPECT_EQ(pc::heap::total_free(), free_before);
-    EXPECT_TRUE(pc::machine::state().keyboard.buffer.empty());
+    EXPECT_TRUE(pc::testing::keyboard_empty());
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ TEST(ListView, Paging) {
         {0, {1, 1}, "Down", {1, 1}},        {40000, {1, 1}, "End", {40000, 39980}},
     };
     for (const Case& c : cases) {
-        pc::BiosKey key;
-        ASSERT_TRUE(pc::key_by_name(c.key, key));
+        const pc::BiosKey key = pc::testing::key(c.key);
         ListView v = c.from;
         move_in_list(v, key.scan, c.count);
         EXPECT_EQ(v.cur, c.to.cur) << c.key << " from " << c.from.cur << " of " << c.count;

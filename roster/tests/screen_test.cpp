@@ -165,25 +165,25 @@ TEST_F(Screen, SaveAndRestoreTheWholeScreenThroughTheHeap) {
 }
 
 TEST_F(Screen, MonochromeAdapter) {
-    pc::machine::state().bios_data[pc::kBiosVideoModeOffset] = pc::kModeMonoText;
+    pc::segment(pc::kBiosDataSegment)[pc::kBiosVideoModeOffset] = pc::kModeMonoText;
     EXPECT_EQ(find_screen_segment(), pc::kMonoTextSegment);
     init_screen();
     put_cell('M', 1, 1, 15, 0);
     EXPECT_EQ(pc::segment(pc::kMonoTextSegment)[0], 'M');
     EXPECT_NE(colour_text()[0], 'M');
     set_cursor(true);
-    EXPECT_EQ(pc::machine::state().cursor_start, 6);
-    EXPECT_EQ(pc::machine::state().cursor_end, 7);
+    EXPECT_EQ(pc::testing::cursor().start, 6);
+    EXPECT_EQ(pc::testing::cursor().end, 7);
 }
 
 TEST_F(Screen, CursorLinesOnColour) {
     EXPECT_EQ(find_screen_segment(), pc::kColourTextSegment);
     set_cursor(true);
-    EXPECT_EQ(pc::machine::state().cursor_start, 12);
-    EXPECT_EQ(pc::machine::state().cursor_end, 13);
+    EXPECT_EQ(pc::testing::cursor().start, 12);
+    EXPECT_EQ(pc::testing::cursor().end, 13);
     set_cursor(false);
-    EXPECT_EQ(pc::machine::state().cursor_start, 0x20);
-    EXPECT_EQ(pc::machine::state().cursor_end, 0x20);
+    EXPECT_EQ(pc::testing::cursor().start, 0x20);
+    EXPECT_EQ(pc::testing::cursor().end, 0x20);
 }
 
 TEST_F(Screen, ControlsPaintOneCellLeftOfTheirText) {

@@ -10,7 +10,7 @@
 
 #include "mesh3d/mesh.h"
 #include "mesh3d/trig.h"
-#include "pc/machine.h"
+#include "pc/testing.h"
 #include "shadeview/render.h"
 #include "vgakit/gtext.h"
 #include "vgakit/objects.h"
@@ -115,7 +115,7 @@ TEST(Overlay, NumbersAreRightAlignedAndGrowPastTheirWidth) {
 class Drawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::machine::reset(pc::Settings{});
+        pc::testing::boot();
         vgakit::StartScreen();
         vgakit::StartGText();
         vgakit::OpenGraphics(2);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "page_probe.h"
-#include "pc/machine.h"
+#include "pc/testing.h"
 #include "vgakit/screen.h"
 #include "vgakit/screen_state.h"
 
@@ -21,7 +21,7 @@ using namespace vgakit::testing;
 class Text : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::machine::reset(pc::Settings{});
+        pc::testing::boot();
         StartScreen();
         StartGText();
         OpenGraphics(2);

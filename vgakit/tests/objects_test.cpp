@@ -8,18 +8,12 @@
 #include <string>
 
 #include "pc/heap.h"
-#include "pc/machine.h"
 #include "pc/runtime.h"
+#include "pc/testing.h"
 
 namespace {
 
 using namespace vgakit;
-
-pc::Settings HeapOf(uint32_t bytes) {
-    pc::Settings s;
-    s.heap_bytes = bytes;
-    return s;
-}
 
 // An item that writes its id into a log when it is destroyed.
 class Probe : public ListItem {
@@ -53,7 +47,7 @@ std::string Walk(ListNode* head, ListNode* tail, const std::array<ListNode*, 256
 }
 
 TEST(ObjectList, InsertsAtEitherEndAndDisposesEveryItemOnce) {
-    pc::machine::reset(HeapOf(100000));
+    pc::testing::boot({.heap_bytes = 100000});
     // "a1" appends item 1, "p2" pushes item 2 at the front.
     struct Case {
         const char* ops;
@@ -107,7 +101,7 @@ void SayEarlier() {
 
 // A program that had an exit procedure before the kit started, then registers A, B, C.
 void RegisterThreeAfterAnEarlierOne() {
-    pc::machine::reset(HeapOf(100000));
+    pc::testing::boot({.heap_bytes = 100000});
     pc::set_exit_proc(SayEarlier);
     StartObjects();
     StartObjects();  // a second start must not chain the registry to itself
@@ -135,7 +129,7 @@ TEST(ExitRegistryDeathTest, RunsAfterAnErrorStopToo) {
 }
 
 TEST(SizedBlock, RemembersItsSizeAndGivesItAllBack) {
-    pc::machine::reset(HeapOf(100000));
+    pc::testing::boot({.heap_bytes = 100000});
     for (uint32_t size : {0u, 1u, 64000u, 65531u}) {
         SCOPED_TRACE(size);
         const uint32_t freeBefore = pc::heap::total_free();
@@ -154,11 +148,11 @@ TEST(SizedBlock, RemembersItsSizeAndGivesItAllBack) {
 }
 
 TEST(SizedBlock, IsRefusedWhenTheHeaderDoesNotFit) {
-    pc::machine::reset(HeapOf(100000));
+    pc::testing::boot({.heap_bytes = 100000});
     const uint32_t used = pc::heap::size_bytes() - pc::heap::total_free();
-    pc::machine::reset(HeapOf(used + 64003));
+    pc::testing::boot({.heap_bytes = used + 64003});
     EXPECT_EQ(AllocBlock(64000), nullptr);
-    pc::machine::reset(HeapOf(used + 64004));
+    pc::testing::boot({.heap_bytes = used + 64004});
     void* block = AllocBlock(64000);
     EXPECT_NE(block, nullptr);
     FreeBlock(block);

@@ -12,9 +12,9 @@
 
 #include "page_probe.h"
 #include "pc/heap.h"
-#include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/runtime.h"
+#include "pc/testing.h"
 #include "pc/video.h"
 #include "vgakit/objects.h"
 #include "vgakit/screen_state.h"
@@ -32,7 +32,7 @@ uint8_t* Screen() {
 class TwoPages : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::machine::reset(pc::Settings{});
+        pc::testing::boot();
         StartScreen();
         OpenGraphics(2);
         SetActivePage(2);
@@ -70,7 +70,7 @@ TEST_F(TwoPages, SixteenAndThirtyTwoBitPathsProduceTheSameBytes) {
 }
 
 TEST(Graphics, OpenAndCloseKeepThePagesAndTheModeInStep) {
-    pc::machine::reset(pc::Settings{});
+    pc::testing::boot();
     StartScreen();
     const uint32_t freeBefore = pc::heap::total_free();
     OpenGraphics(2);
@@ -119,9 +119,8 @@ TEST_F(TwoPages, PageNumbersThatAreNotOpenAreRefused) {
 TEST(GraphicsDeathTest, APageTheHeapCannotHoldStopsWithError203BeforeTheModeChanges) {
     EXPECT_EXIT(
         {
-            pc::Settings s;
-            s.heap_bytes = 64003 + (pc::heap::size_bytes() - pc::heap::total_free());
-            pc::machine::reset(s);
+            pc::testing::boot(
+                {.heap_bytes = 64003 + (pc::heap::size_bytes() - pc::heap::total_free())});
             pc::set_exit_proc([] { std::fprintf(stderr, "mode %d ", pc::bios_video_mode()); });
             StartScreen();
             OpenGraphics(2);

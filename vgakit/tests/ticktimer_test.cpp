@@ -8,10 +8,10 @@
 
 #include "pc/crt.h"
 #include "pc/interrupts.h"
-#include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/runtime.h"
+#include "pc/testing.h"
 #include "vgakit/objects.h"
 
 namespace {
@@ -31,7 +31,7 @@ void PreviousHandler() {
 class Timer : public ::testing::Test {
   protected:
     void SetUp() override {
-        pc::machine::reset(pc::Settings{});
+        pc::testing::boot();
         pc::set_interrupt_vector(pc::kTimerInterrupt, PreviousHandler);
         StartTickTimer();
         Interrupt = 0;
@@ -49,7 +49,7 @@ class Timer : public ::testing::Test {
 
 TEST_F(Timer, StartUpTakesOverInterruptEightWithoutTouchingThePit) {
     EXPECT_EQ(pc::get_interrupt_vector(pc::kTimerInterrupt), &TimerHandler);
-    EXPECT_EQ(pc::machine::state().pit.divisor, 65536u);
+    EXPECT_EQ(pc::testing::pit_divisor(), 65536u);
 }
 
 TEST_F(Timer, CountersCountDownAndStopAtZero) {
@@ -76,7 +76,7 @@ TEST_F(Timer, AtOneHundredHertzEveryFifthInterruptIsChained) {
     SlowTickHook = [] { ++SlowHookCalls; };
     SlowCounters[2] = 100;
     SetTickRate(100);
-    EXPECT_EQ(pc::machine::state().pit.divisor, 11931u);
+    EXPECT_EQ(pc::testing::pit_divisor(), 11931u);
     Interrupts(3);
     SetTickRate(100);  // the same rate again changes nothing, not even the chain's countdown
     Interrupts(9);
@@ -90,12 +90,12 @@ TEST_F(Timer, EighteenAndLowerRatesAreTheBiosRate) {
     for (uint16_t hz : {18, 0, 5}) {
         SetTickRate(100);
         SetTickRate(hz);
-        EXPECT_EQ(pc::machine::state().pit.divisor, 65536u) << hz;  // programmed as 0
+        EXPECT_EQ(pc::testing::pit_divisor(), 65536u) << hz;  // programmed as 0
     }
 }
 
 TEST(TimerOnTheMachine, OneSecondAtOneHundredHertz) {
-    pc::machine::reset(pc::Settings{});
+    pc::testing::boot();
     StartTickTimer();
     const uint8_t* timeOfDay = pc::segment(pc::kBiosDataSegment) + pc::kBiosTimeOfDayOffset;
     const uint8_t biosBefore = timeOfDay[0];
@@ -109,10 +109,9 @@ TEST(TimerOnTheMachine, OneSecondAtOneHundredHertz) {
 TEST(TimerDeathTest, ProgramEndPutsTheBiosRateAndHandlerBack) {
     EXPECT_EXIT(
         {
-            pc::machine::reset(pc::Settings{});
+            pc::testing::boot();
             pc::set_exit_proc([] {
-                std::fprintf(stderr, "divisor %u bios %d",
-                             unsigned(pc::machine::state().pit.divisor),
+                std::fprintf(stderr, "divisor %u bios %d", unsigned(pc::testing::pit_divisor()),
                              pc::get_interrupt_vector(pc::kTimerInterrupt) == pc::bios_timer_tick);
             });
             StartObjects();

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+namespace pc {
+inline constexpr uint32_t kDefaultHeapBytes = 563200;
+}
+
 namespace pc::heap {
 
 // A zero-filled block of `size_bytes`; when the heap cannot supply it the program ends with

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/clock.h"
 #include "pc/display/display.h"
 #include "pc/interrupts.h"
 #include "pc/keyboard.h"
@@ -17,7 +18,6 @@
 
 namespace pc::machine {
 
-inline constexpr int64_t kSecondNs = 1'000'000'000;
 inline constexpr uint32_t kPitHz = 1193180;
 
 struct Dac {
@@ -96,9 +96,6 @@ int64_t now_ns();
 // Lets machine time pass until `t_ns`: the virtual clock jumps, the real one sleeps (waking early
 // for host input when `wake_on_input`).
 void pass_until(int64_t t_ns, bool wake_on_input);
-// Index of the display refresh at time `t_ns`, and the time a refresh starts.
-uint64_t refresh_at(int64_t t_ns);
-int64_t refresh_start(uint64_t refresh);
 
 // Called at every service call: pending host signals, due timer interrupts, the display refresh.
 void service();

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "pc/heap.h"
+
 namespace pc {
 
 struct Settings {
@@ -12,14 +14,12 @@ struct Settings {
     std::string script;                   // path of the input script, or empty
     std::optional<std::string> dump_dir;  // set when PC_DUMP_DIR is
     bool paced = true;
-    uint32_t heap_bytes = 563200;
+    uint32_t heap_bytes = kDefaultHeapBytes;
     // How the terminal display shows mode 13h: "" (the best the terminal answers it can
     // show), "blocks" (half blocks), "sixel" or "kitty".
     std::string terminal_graphics;
     std::optional<int> escape_delay_ms;  // the lone-Escape wait, when ESCDELAY sets it
 };
-
-inline constexpr uint32_t kDefaultHeapBytes = 563200;
 
 // The settings from `getenv`; on a bad value, nullopt and a one-line reason in `error`.
 std::optional<Settings> read_settings(std::string& error);
