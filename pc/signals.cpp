@@ -1,5 +1,6 @@
 #include "pc/signals.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,6 +39,9 @@ void on_continue_signal(int) {
     continued = true;
 }
 
+// The signals `install` handles.
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+
 void set_handler(int sig, void (*handler)(int)) {
     struct sigaction sa {};
     sa.sa_handler = handler;
@@ -69,6 +73,21 @@ void install_crash_restore() {
 
 bool pending() {
     return ending_signal.load() != 0 || stop_requested.load() || continued.load();
+}
+
+int wait(pollfd* fds, nfds_t count, int64_t timeout_ns) {
+    sigset_t handled, before;
+    sigemptyset(&handled);
+    for (int sig : kHandledSignals) sigaddset(&handled, sig);
+    pthread_sigmask(SIG_BLOCK, &handled, &before);
+    int ready = 0;
+    if (!pending() && timeout_ns > 0) {
+        const timespec t{static_cast<time_t>(timeout_ns / 1'000'000'000),
+                         static_cast<long>(timeout_ns % 1'000'000'000)};
+        ready = ppoll(fds, count, &t, &before);  // unblocks them only while it sleeps
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ready;
 }
 
 void handle_pending() {

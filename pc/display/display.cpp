@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "pc/display/factories.h"
+#include "pc/signals.h"
 
 namespace pc::display {
 
@@ -48,7 +47,7 @@ Frame Snapshot::frame() const {
 }
 
 void Display::wait_input(int64_t timeout_ns) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(timeout_ns));
+    signals::wait(nullptr, 0, timeout_ns);
 }
 
 std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,

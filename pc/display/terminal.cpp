@@ -21,6 +21,7 @@
 #include "pc/display/term_keys.h"
 #include "pc/display/term_layout.h"
 #include "pc/display/term_render.h"
+#include "pc/signals.h"
 
 namespace pc::display {
 
@@ -334,9 +335,7 @@ void TerminalDisplay::wait_input(int64_t timeout_ns) {
         timeout_ns = std::min(timeout_ns, *due - host_ns());
     if (timeout_ns <= 0) return;
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
-    timespec t{static_cast<time_t>(timeout_ns / 1'000'000'000),
-               static_cast<long>(timeout_ns % 1'000'000'000)};
-    if (ppoll(fds, 2, &t, nullptr) <= 0) return;
+    if (signals::wait(fds, 2, timeout_ns) <= 0) return;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) input_gone_ = true;
     // A resize is laid out at the next refresh; until then it must not cut every wait short.
     if (fds[1].revents & POLLIN) {

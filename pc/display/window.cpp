@@ -2,13 +2,15 @@
 // its own, so presenting never holds up the machine: `present` leaves a copy of the frame in a
 // mailbox and the window shows the newest one when it can; frames in between are dropped.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc/clock.h"
@@ -26,6 +29,7 @@
 #include "pc/display/window_keys.h"
 #include "pc/display/window_picture.h"
 #include "pc/png.h"
+#include "pc/signals.h"
 
 namespace pc::display {
 
@@ -47,6 +51,10 @@ struct HostEvents {
 class Host {
   public:
     Host(std::string program, const Cp437Font& font) : program_(std::move(program)), font_(font) {}
+    ~Host() {
+        for (int fd : events_pipe)
+            if (fd >= 0) ::close(fd);
+    }
 
     // Opens the window; false with the reason in `error`.
     bool open(std::string& error);
@@ -55,10 +63,16 @@ class Host {
 
     // Shared with the machine's thread: the mailbox and the events under `mutex`.
     std::mutex mutex;
-    std::condition_variable input_ready;
     Snapshot mailbox;
     bool mailbox_new = false;
     HostEvents events;
+    // Holds a byte while `events` is not empty, so that the machine's thread can wait for
+    // events and signals at once.
+    int events_pipe[2] = {-1, -1};
+    // With `mutex` held, after adding to `events`.
+    void events_added();
+    // With `mutex` held: takes the events, leaving none.
+    HostEvents take_events();
     std::atomic<bool> stop{false}, wake_pending{false};
     Uint32 wake_event = 0;
 
@@ -91,10 +105,26 @@ class Host {
     int64_t start_ns_ = host_ns();
     int mouse_x_ = -1, mouse_y_ = -1;
     bool quit_sent_ = false;
+    bool pipe_full_ = false;  // under `mutex`
     std::optional<std::chrono::steady_clock::time_point> notice_until_;
 };
 
+void Host::events_added() {
+    char b = 1;
+    if (events_pipe[1] >= 0 && !pipe_full_) pipe_full_ = write(events_pipe[1], &b, 1) == 1;
+}
+
+HostEvents Host::take_events() {
+    char b;
+    if (pipe_full_ && read(events_pipe[0], &b, 1) == 1) pipe_full_ = false;
+    return std::exchange(events, {});
+}
+
 bool Host::open(std::string& error) {
+    if (pipe2(events_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("cannot open a window: ") + std::strerror(errno);
+        return false;
+    }
     // The machine handles the host's signals; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -202,7 +232,7 @@ void Host::handle(const SDL_Event& e) {
                 quit_sent_ = true;
                 std::lock_guard lock(mutex);
                 events.quit = true;
-                input_ready.notify_all();
+                events_added();
             }
             break;
         case SDL_KEYDOWN:
@@ -277,7 +307,7 @@ void Host::push_keys(const std::vector<BiosKey>& keys) {
     std::lock_guard lock(mutex);
     for (BiosKey k : keys)
         if (events.keys.size() < kMaxPendingKeys) events.keys.push_back(k);
-    input_ready.notify_all();
+    events_added();
 }
 
 Rect Host::picture_in_output() {
@@ -297,7 +327,7 @@ void Host::mouse_moved(int x, int y) {
     {
         std::lock_guard lock(mutex);
         events.pointer = std::pair{p.x, p.y};
-        input_ready.notify_all();
+        events_added();
     }
     update_host_cursor();
 }
@@ -455,7 +485,7 @@ void Window::pump(Input& input) {
     HostEvents got;
     {
         std::lock_guard lock(host_->mutex);
-        std::swap(got, host_->events);
+        got = host_->take_events();
     }
     for (BiosKey k : got.keys) input.key(k);
     if (got.pointer) input.pointer_moved(got.pointer->first, got.pointer->second);
@@ -463,9 +493,8 @@ void Window::pump(Input& input) {
 }
 
 void Window::wait_input(int64_t timeout_ns) {
-    std::unique_lock lock(host_->mutex);
-    host_->input_ready.wait_for(lock, std::chrono::nanoseconds(timeout_ns),
-                                [&] { return !host_->events.empty(); });
+    pollfd p{host_->events_pipe[0], POLLIN, 0};
+    signals::wait(&p, 1, timeout_ns);
 }
 
 void Window::restore() {
