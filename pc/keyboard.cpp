@@ -6,12 +6,15 @@ namespace pc {
 
 bool key_waiting() {
     machine::State& s = machine::state();
+    const bool quiet = machine::quiet_since_last_poll();
     machine::service();
     machine::pump_host();
     machine::feed_type_ahead();
-    if (s.keyboard.buffer.empty()) machine::empty_poll();
+    if (s.keyboard.buffer.empty()) machine::empty_poll(quiet);
     s.keyboard.last_poll_refresh = refresh_at(machine::now_ns());
-    return !s.keyboard.buffer.empty();
+    const bool found = !s.keyboard.buffer.empty();
+    machine::poll_ended(found);
+    return found;
 }
 
 BiosKey read_bios_key() {

@@ -18,6 +18,23 @@ State* the_state = nullptr;
 // not keep up would lose them.
 constexpr uint64_t kMaxInterruptsPerService = 65536;
 
+// The time from the PIT's phase start until `count` timer interrupts have fallen due.
+int64_t interrupts_span_ns(uint64_t count) {
+    auto clocks = static_cast<unsigned __int128>(count) * state().pit.divisor;
+    return static_cast<int64_t>((clocks * kSecondNs + kPitHz - 1) / kPitHz);
+}
+
+// A program's loop from one poll to the next that takes longer than this on the host is doing
+// work (a frame loop whose steps are too small to show, say), so it keeps a poll each refresh
+// even while its picture stands. A loop that only polls takes well under a microsecond.
+constexpr int64_t kTightLoopNs = 20'000;
+
+// Quiet waits are for a program on a host display without a script: headless keeps its virtual
+// clock, a script counts polls, and unpaced runs never wait.
+bool may_wait_quietly(const State& s) {
+    return !s.virtual_clock && s.settings.paced && !s.script.given && s.display;
+}
+
 constexpr int64_t kScriptPatienceNs = 10 * kSecondNs;
 constexpr uint32_t kScriptPatiencePolls = 10000;
 
@@ -115,14 +132,17 @@ void pass_until(int64_t t_ns, bool wake_on_input) {
 }
 
 void service() {
+    State& s = state();
+    ++s.quiet.service_calls;
     signals::handle_pending();
     deliver_timer_interrupts();
-    State& s = state();
     if (s.display) {
         uint64_t r = refresh_at(now_ns());
         if (r != s.presented_refresh) {
             s.presented_refresh = r;
-            s.display->present(frame());
+            const display::Frame f = frame();
+            s.display->present(f);
+            if (may_wait_quietly(s)) s.quiet.shown.take(f);
         }
     }
 }
@@ -174,11 +194,34 @@ void run_script() {
     }
 }
 
-void pace_poll() {
+// The program only polls and its picture stands: instead of a poll each refresh, the machine
+// sleeps until host input or a signal, or until the program's own time needs it: its next timer
+// interrupt when it hooked the timer or holds the BIOS data where the tick is counted (not
+// before the next refresh, where a paced poll would have seen it); else for as long as every
+// interrupt falling due meanwhile can still be delivered. The service call after the wait
+// delivers what fell due and presents, as the paced polls would have.
+void wait_quietly(uint64_t refresh) {
+    State& s = state();
+    const Pit& pit = s.pit;
+    int64_t until = now_ns() + interrupts_span_ns(kMaxInterruptsPerService);
+    if (s.irq.timer != bios_timer_tick || s.quiet.program_has_bios_data) {
+        const int64_t next_interrupt =
+            pit.phase_start_ns + interrupts_span_ns(pit.interrupts_due + 1);
+        until = std::max(next_interrupt, refresh_start(refresh + 1));
+    }
+    const int64_t left = until - now_ns();
+    if (left > 0) s.display->wait_input(left);
+    pump_host();
+}
+
+void pace_poll(bool quiet) {
     State& s = state();
     uint64_t r = refresh_at(now_ns());
     if (s.settings.paced && r == s.keyboard.last_poll_refresh) {
-        pass_until(refresh_start(r + 1), true);
+        if (quiet)
+            wait_quietly(r);
+        else
+            pass_until(refresh_start(r + 1), true);
         service();
         r = refresh_at(now_ns());
     }
@@ -202,7 +245,25 @@ void watch_for_end_of_input() {
 
 }  // namespace
 
-void empty_poll() {
+bool quiet_since_last_poll() {
+    State& s = state();
+    const Quiet& q = s.quiet;
+    if (!may_wait_quietly(s) || !q.last_poll_empty || q.service_calls != q.calls_at_poll_end ||
+        s.presented_refresh == UINT64_MAX)
+        return false;
+    return host_ns() - q.poll_end_host_ns <= kTightLoopNs &&
+           display::same_picture(frame(), q.shown.frame());
+}
+
+void poll_ended(bool found_key) {
+    State& s = state();
+    if (!may_wait_quietly(s)) return;
+    s.quiet.last_poll_empty = !found_key;
+    s.quiet.calls_at_poll_end = s.quiet.service_calls;
+    s.quiet.poll_end_host_ns = host_ns();
+}
+
+void empty_poll(bool quiet) {
     State& s = state();
     ScriptState& sc = s.script;
     if (sc.idle_polls > 0) {
@@ -212,7 +273,7 @@ void empty_poll() {
         if (!s.keyboard.buffer.empty()) return;
         if (sc.idle_polls > 0) --sc.idle_polls;  // this poll is the first idle one
     }
-    pace_poll();
+    pace_poll(quiet);
     if (s.keyboard.buffer.empty()) watch_for_end_of_input();
 }
 

@@ -14,6 +14,7 @@ uint8_t* segment(uint16_t seg) {
         case kColourTextSegment:
             return s.colour_text.data();
         case kBiosDataSegment:
+            s.quiet.program_has_bios_data = true;  // it may read the tick: see quiet waits
             return s.bios_data.data();
         default:
             return nullptr;

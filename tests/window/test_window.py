@@ -5,6 +5,7 @@ text as the VGA draws it)."""
 
 import gzip
 import shutil
+import signal
 import struct
 import tempfile
 import time
@@ -179,6 +180,21 @@ class WindowTest(unittest.TestCase):
         self.x.close_window(wid)
         code, err = self.x.finish(p)
         self.assertEqual(code, 128 + 15, err)
+
+    def test_signals_and_keys_wake_a_program_asleep_waiting_for_a_key(self):
+        # Waiting for a key with nothing on the screen changing, the machine sleeps until
+        # input or a signal; either must reach it at once.
+        for sig in (None, signal.SIGTERM):
+            with self.subTest(signal=sig and sig.name):
+                p = self.x.start("mousetest", self.workdir)
+                self.x.wait_window("mousetest")
+                time.sleep(1)
+                if sig:
+                    p.send_signal(sig)
+                else:
+                    self.x.xdotool("key", "Return")
+                code, err = self.x.finish(p, timeout=5)
+                self.assertEqual(code, 128 + sig if sig else 0, err)
 
     def test_screenshot_of_a_surfview_view_equals_the_headless_dump(self):
         headless = run("surfview", "key 1\ndump view\nkey Esc\nkey 5\n")

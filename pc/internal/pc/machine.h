@@ -59,6 +59,17 @@ struct ScriptState {
     bool used_up() const { return next >= script.commands.size(); }
 };
 
+// What tells a program that only polls for a key, with nothing changing, from one that works
+// between its polls (see `quiet_since_last_poll`).
+struct Quiet {
+    uint64_t service_calls = 0;          // service() calls so far
+    uint64_t calls_at_poll_end = 0;      // ... when the last poll ended
+    int64_t poll_end_host_ns = 0;        // the host's clock then
+    bool last_poll_empty = false;        // it found no key
+    bool program_has_bios_data = false;  // the program holds 0040h, where the tick is counted
+    display::Snapshot shown;             // the picture last presented
+};
+
 struct Pointer {
     bool shown = false;
     int16_t x = 320, y = 100;
@@ -82,6 +93,7 @@ struct State {
     bool status_read_last = false;  // the last port access was a read of 3DAh
     uint8_t status_last = 0;
     uint64_t presented_refresh = UINT64_MAX;
+    Quiet quiet;
     std::unique_ptr<display::Display> display;
 };
 
@@ -108,9 +120,18 @@ void accept_key(BiosKey key);
 // Moves script keys waiting for room into the buffer.
 void feed_type_ahead();
 
+// True at the start of a keyboard poll when the program did nothing but poll since the last
+// one, which found no key: it made no other service call, spent next to no time, and its
+// picture is the one presented. Only on a host display without a script (a script counts
+// polls; headless keeps its virtual clock).
+bool quiet_since_last_poll();
+// A keyboard poll ends, having found a key or not.
+void poll_ended(bool found_key);
+
 // A keyboard poll found the buffer empty: runs the script, paces, and watches for the end of
-// input. Returns when the poll is done; the buffer may have keys now.
-void empty_poll();
+// input; `quiet` as found by `quiet_since_last_poll` when the poll began. Returns when the poll
+// is done; the buffer may have keys now.
+void empty_poll(bool quiet);
 
 // The text page the current mode shows (B800h, or B000h in mode 7).
 const uint8_t* text_page();

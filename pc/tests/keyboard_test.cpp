@@ -1,0 +1,94 @@
+// The keyboard poll's quiet wait: a program that only polls while its picture stands sleeps
+// until input or its own time needs it; anything else keeps a poll each refresh.
+#include "pc/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/interrupts.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+
+namespace {
+
+// A host display that records how long the machine asks it to wait, and waits at most 1 ms.
+struct WaitRecorder final : pc::display::Display {
+    std::vector<int64_t>* waits;
+    explicit WaitRecorder(std::vector<int64_t>* w) : waits(w) {}
+    void present(const pc::display::Frame&) override {}
+    void pump(pc::display::Input&) override {}
+    void wait_input(int64_t timeout_ns) override {
+        waits->push_back(timeout_ns);
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(std::min<int64_t>(timeout_ns, 1'000'000)));
+    }
+    void restore() override {}
+};
+
+void no_op_handler() {
+    pc::outb(0x20, 0x20);
+}
+
+void spin_for(std::chrono::microseconds t) {
+    const auto end = std::chrono::steady_clock::now() + t;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+enum class Between { nothing, cell_written, service_call, work };
+
+struct Case {
+    const char* what;
+    bool program_timer, bios_data, script;
+    Between between;
+    int64_t longest_min_ns, longest_max_ns;
+};
+
+constexpr int64_t kRefreshNs = pc::kSecondNs / 70 + 1;
+constexpr int64_t kTickNs = pc::kSecondNs * 65536 / pc::machine::kPitHz + 1;
+
+TEST(Keyboard, OnlyAProgramThatJustPollsSleepsUntilItsOwnTimeNeedsIt) {
+    const Case cases[] = {
+        // As long as 65536 BIOS ticks: every one of them is still counted when it wakes.
+        {"only polls", false, false, false, Between::nothing, 3500 * pc::kSecondNs,
+         3700 * pc::kSecondNs},
+        {"its own timer handler", true, false, false, Between::nothing, 0, kTickNs},
+        {"holds the BIOS data", false, true, false, Between::nothing, 0, kTickNs},
+        {"a script counts polls", false, false, true, Between::nothing, 0, kRefreshNs},
+        {"writes the screen", false, false, false, Between::cell_written, 0, kRefreshNs},
+        {"calls the machine", false, false, false, Between::service_call, 0, kRefreshNs},
+        {"works between polls", false, false, false, Between::work, 0, kRefreshNs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::machine::reset(pc::Settings{});
+        pc::machine::State& s = pc::machine::state();
+        std::vector<int64_t> waits;
+        s.display = std::make_unique<WaitRecorder>(&waits);
+        s.headless = s.virtual_clock = false;
+        s.script.given = c.script;
+        if (c.program_timer) pc::set_interrupt_vector(pc::kTimerInterrupt, no_op_handler);
+        uint8_t* text = pc::segment(pc::kColourTextSegment);
+        if (c.bios_data) pc::segment(pc::kBiosDataSegment);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_FALSE(pc::key_waiting());
+            if (c.between == Between::cell_written) ++text[0];
+            if (c.between == Between::service_call) pc::inb(0x3C9);
+            if (c.between == Between::work) spin_for(std::chrono::microseconds(200));
+        }
+        s.display.reset();
+        ASSERT_FALSE(waits.empty());
+        const int64_t longest = *std::max_element(waits.begin(), waits.end());
+        EXPECT_GE(longest, c.longest_min_ns);
+        EXPECT_LE(longest, c.longest_max_ns);
+    }
+}
+
+}  // namespace
