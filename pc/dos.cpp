@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 
+#include "pc/cp437.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -32,6 +35,13 @@ struct OpenFile {
 };
 
 std::array<OpenFile, kHandles> files;
+void (*read_hook)() = nullptr;
+
+// A host read is about to happen: the machine gets its turn (a display refresh, a signal).
+void before_read() {
+    if (read_hook) read_hook();
+    machine::service();
+}
 
 OpenFile* file_of(Handle h) {
     if (h < kFirstHandle || h >= kHandles || !files[h].open) return nullptr;
@@ -61,17 +71,38 @@ uint16_t device_info_of(std::string_view name) {
 bool bare_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+        if (c == '/' || c == '\\' || c == ':') return false;
     return true;
+}
+
+// DOS accepts no control character and none of these in a file name.
+bool valid_name(std::string_view name) {
+    constexpr std::string_view kRefused = "\"*+,/:;<=>?[\\]|";
+    return std::none_of(name.begin(), name.end(), [&](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || kRefused.find(c) != std::string_view::npos;
+    });
+}
+
+// The host's spelling of a DOS name: ASCII as it is, code page 437 above it as UTF-8.
+std::string host_spelling(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        auto b = static_cast<uint8_t>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            append_utf8(out, cp437_to_unicode(b));
+    }
+    return out;
 }
 
 // The host name in the current directory that matches `name` case-insensitively, preferring
 // the exact spelling; empty when none does.
 std::string find_host_name(std::string_view name) {
     struct stat st {};
-    std::string exact(name);
+    std::string exact = host_spelling(name);
     if (lstat(exact.c_str(), &st) == 0) return exact;
-    std::string wanted = upper(name), found;
+    std::string wanted = upper(exact), found;
     if (DIR* d = opendir(".")) {
         while (dirent* e = readdir(d)) {
             if (upper(e->d_name) == wanted) {
@@ -110,14 +141,21 @@ OpenResult take_handle(const OpenFile& f) {
     return {kNoHandle, kTooManyOpenFiles};
 }
 
+// Opens without waiting (a FIFO would block until a writer came) and without taking a
+// controlling terminal; only a regular file is kept.
 OpenResult open_host(const std::string& host, int flags, Access access) {
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = -1;
+    do {
+        fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+        if (fd < 0 && errno == EINTR) machine::service();  // the signal is the machine's
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {kNoHandle, error_of(errno)};
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // a folder or a device node is no file
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return {kNoHandle, kAccessDenied};
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     OpenFile f;
     f.fd = fd;
     f.access = access;
@@ -146,7 +184,7 @@ OpenResult open_file(std::string_view name, Access access) {
         f.access = access;
         return take_handle(f);
     }
-    if (!bare_name(name)) return {kNoHandle, kPathNotFound};
+    if (!bare_name(name) || !valid_name(name)) return {kNoHandle, kPathNotFound};
     std::string host = find_host_name(name);
     if (host.empty()) return {kNoHandle, kFileNotFound};
     return open_host(host, flags_of(access), access);
@@ -161,16 +199,33 @@ OpenResult create_file(std::string_view name) {
         f.access = Access::read_write;
         return take_handle(f);
     }
-    if (!bare_name(name)) return {kNoHandle, kPathNotFound};
+    if (!bare_name(name) || !valid_name(name)) return {kNoHandle, kPathNotFound};
     std::string host = find_host_name(name);
-    if (host.empty()) host = std::string(name);
+    if (host.empty()) host = host_spelling(name);
     return open_host(host, O_RDWR | O_CREAT | O_TRUNC, Access::read_write);
+}
+
+OpenResult open_or_create_file(std::string_view name) {
+    machine::service();
+    if (device_info_of(name)) return create_file(name);
+    if (!bare_name(name) || !valid_name(name)) return {kNoHandle, kPathNotFound};
+    if (std::string host = find_host_name(name); !host.empty())
+        return open_host(host, O_RDWR, Access::read_write);
+    // O_EXCL: when another program creates it meanwhile, its file is opened, not emptied.
+    OpenResult r = open_host(host_spelling(name), O_RDWR | O_CREAT | O_EXCL, Access::read_write);
+    if (r) {
+        r.created = true;
+    } else if (std::string host = find_host_name(name); !host.empty()) {
+        r = open_host(host, O_RDWR, Access::read_write);
+    }
+    return r;
 }
 
 int32_t read_file(Handle handle, void* buffer, uint32_t count) {
     OpenFile* f = file_of(handle);
     if (!f || f->access == Access::write) return -1;
     if (f->device) return 0;
+    before_read();
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < count) {
@@ -187,6 +242,7 @@ int32_t write_file(Handle handle, const void* data, uint32_t count) {
     OpenFile* f = file_of(handle);
     if (!f || f->access == Access::read) return -1;
     if (f->device) return static_cast<int32_t>(count);
+    machine::service();
     auto* in = static_cast<const uint8_t*>(data);
     uint32_t done = 0;
     while (done < count) {
@@ -199,7 +255,7 @@ int32_t write_file(Handle handle, const void* data, uint32_t count) {
     return static_cast<int32_t>(done);
 }
 
-bool seek_file(Handle handle, uint32_t position) {
+bool seek_file(Handle handle, uint64_t position) {
     OpenFile* f = file_of(handle);
     if (!f) return false;
     f->position = f->device ? 0 : position;
@@ -216,16 +272,27 @@ int64_t file_size(Handle handle) {
     return st.st_size;
 }
 
-bool truncate_file(Handle handle, uint32_t size) {
+bool truncate_file(Handle handle, uint64_t size) {
     OpenFile* f = file_of(handle);
-    if (!f || f->access == Access::read) return false;
+    if (!f || f->access == Access::read || size > uint64_t{INT64_MAX}) return false;
     if (f->device) return true;
-    return ::ftruncate(f->fd, size) == 0;
+    return ::ftruncate(f->fd, static_cast<off_t>(size)) == 0;
+}
+
+bool lock_file(Handle handle, Lock kind) {
+    OpenFile* f = file_of(handle);
+    if (!f) return false;
+    if (f->device) return true;
+    for (;;) {
+        if (::flock(f->fd, kind == Lock::exclusive ? LOCK_EX : LOCK_SH) == 0) return true;
+        if (errno != EINTR) return false;
+        machine::service();  // a signal while waiting is the machine's to handle
+    }
 }
 
 bool delete_file(std::string_view name) {
     machine::service();
-    if (device_info_of(name) || !bare_name(name)) return false;
+    if (device_info_of(name) || !bare_name(name) || !valid_name(name)) return false;
     std::string host = find_host_name(name);
     struct stat st {};
     if (host.empty() || lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -239,38 +306,47 @@ void close_file(Handle handle) {
     *f = OpenFile{};
 }
 
-bool read_line(Handle handle, std::string& line) {
+bool read_line(Handle handle, std::string& line, size_t max_chars) {
     line.clear();
     OpenFile* f = file_of(handle);
     if (!f || f->device || f->text_ended || f->access == Access::write) return false;
     bool any = false;
-    uint8_t chunk[512];
+    // Short lines take short reads; a long line takes ever larger ones, so that skipping the
+    // rest of a very long line takes few calls.
+    static std::array<uint8_t, 65536> chunk;
+    size_t want = 512;
     for (;;) {
-        ssize_t n = ::pread(f->fd, chunk, sizeof chunk, static_cast<off_t>(f->position));
+        before_read();
+        ssize_t n = ::pread(f->fd, chunk.data(), want, static_cast<off_t>(f->position));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return any;
-        for (ssize_t i = 0; i < n; ++i) {
-            uint8_t c = chunk[i];
-            if (c == kCtrlZ) {
-                f->text_ended = true;
-                f->position += static_cast<uint64_t>(i);
-                return any;
-            }
-            if (c == '\n' || c == '\r') {
-                f->position += static_cast<uint64_t>(i) + 1;
-                if (c == '\r') {
-                    // A CR LF pair is one line end.
-                    uint8_t next = 0;
-                    if (::pread(f->fd, &next, 1, static_cast<off_t>(f->position)) == 1 &&
-                        next == '\n')
-                        ++f->position;
-                }
-                return true;
-            }
-            line += static_cast<char>(c);
-            any = true;
+        const uint8_t* begin = chunk.data();
+        const uint8_t* end = begin + n;
+        const uint8_t* stop =
+            std::find_if(begin, end, [](uint8_t c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
+        const size_t room = max_chars - line.size();
+        line.append(begin, begin + std::min(room, static_cast<size_t>(stop - begin)));
+        any = any || stop != begin;
+        if (stop == end) {
+            f->position += static_cast<uint64_t>(n);
+            want = std::min(want * 2, chunk.size());
+            continue;
         }
-        f->position += static_cast<uint64_t>(n);
+        f->position += static_cast<uint64_t>(stop - begin);
+        if (*stop == kCtrlZ) {
+            f->text_ended = true;
+            return any;
+        }
+        ++f->position;
+        if (*stop == '\r') {
+            // A CR LF pair is one line end.
+            uint8_t next = 0;
+            if (stop + 1 < end ? stop[1] == '\n'
+                               : ::pread(f->fd, &next, 1, static_cast<off_t>(f->position)) == 1 &&
+                                     next == '\n')
+                ++f->position;
+        }
+        return true;
     }
 }
 
@@ -284,6 +360,15 @@ void set_device_info(Handle handle, uint16_t info) {
     OpenFile* f = file_of(handle);
     if (!f || !f->device) return;
     f->device_info = static_cast<uint16_t>(kDeviceBit | (f->device_info & 0xFF00) | (info & 0x7F));
+}
+
+bool is_device(Handle handle) {
+    OpenFile* f = file_of(handle);
+    return f && f->device;
+}
+
+void set_read_hook(void (*hook)()) {
+    read_hook = hook;
 }
 
 }  // namespace pc::dos

@@ -163,16 +163,19 @@ inline void* take(uint32_t size_bytes) {
 }  // namespace
 
 void* try_alloc(uint32_t size_bytes) {
+    machine::refresh_display();
     return take(size_bytes);
 }
 
 void* alloc(uint32_t size_bytes) {
+    machine::refresh_display();
     void* p = take(size_bytes);
     if (p == nullptr) run_error(kHeapOverflow);
     return p;
 }
 
 void release(void* block, uint32_t size_bytes) {
+    machine::refresh_display();
     if (block == nullptr) return;
     Header* b = static_cast<Header*>(block) - 1;
     // A live block of the size given is a kept one; kept blocks never go back to the host, so

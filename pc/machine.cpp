@@ -136,6 +136,11 @@ void service() {
     ++s.quiet.service_calls;
     signals::handle_pending();
     deliver_timer_interrupts();
+    refresh_display();
+}
+
+void refresh_display() {
+    State& s = state();
     if (s.display) {
         uint64_t r = refresh_at(now_ns());
         if (r != s.presented_refresh) {

@@ -161,7 +161,16 @@ void add_student_dialog(StudentRec& rec) {
     record.last_name = rec.last_name;
     record.first_name = rec.first_name;
     record.class_year = klass;
-    if (!append_student(settings.class_file[klass - 1], record)) show_error(kStudentNotSaved);
+    switch (append_student(settings.class_file[klass - 1], record)) {
+        case AppendResult::saved:
+            break;
+        case AppendResult::not_written:
+            show_error(kStudentNotSaved);
+            break;
+        case AppendResult::damaged:
+            show_error(kClassFileDamaged);
+            break;
+    }
 }
 
 }  // namespace roster

@@ -19,8 +19,9 @@ std::string_view dos_name(std::string_view name) {
 bool file_exists(std::string_view name) {
     pc::dos::OpenResult r = pc::dos::open_file(dos_name(name), pc::dos::Access::read);
     if (!r) return false;
+    const bool device = pc::dos::is_device(r.handle);  // NUL, CON, ... hold no class
     pc::dos::close_file(r.handle);
-    return true;
+    return !device;
 }
 
 void create_class_file(std::string_view name) {
@@ -28,42 +29,34 @@ void create_class_file(std::string_view name) {
     if (r) pc::dos::close_file(r.handle);
 }
 
-bool append_student(std::string_view name, const StudentRec& rec) {
-    const bool created = !file_exists(name);
-    if (created) create_class_file(name);
-    pc::dos::OpenResult r = pc::dos::open_file(dos_name(name), pc::dos::Access::read_write);
-    if (!r) return false;
+AppendResult append_student(std::string_view name, const StudentRec& rec) {
+    // Opened, never emptied: another roster may be creating the same class file.
+    pc::dos::OpenResult r = pc::dos::open_or_create_file(dos_name(name));
+    if (!r) return AppendResult::not_written;
     const pc::dos::Handle h = r.handle;
-    int64_t size = pc::dos::file_size(h);
-    if (size < 0) {
-        pc::dos::close_file(h);
-        return false;
-    }
-    const uint32_t old_size = static_cast<uint32_t>(size);
-    const uint32_t position = old_size / kClassRecordBytes * kClassRecordBytes;
-
-    // Bytes after the last whole record are overwritten; keep them to put back on failure.
-    ClassFileRecord tail{};
-    int32_t tail_bytes = 0;
-    if (position < old_size && pc::dos::seek_file(h, position)) {
-        tail_bytes = pc::dos::read_file(h, tail.data(), old_size - position);
-    }
-
-    ClassFileRecord record{};
-    std::memcpy(record.data(), &rec, sizeof rec);
-    bool ok = pc::dos::seek_file(h, position) &&
-              pc::dos::write_file(h, record.data(), kClassRecordBytes) ==
-                  static_cast<int32_t>(kClassRecordBytes);
-    if (!ok) {
-        pc::dos::truncate_file(h, position);
-        if (tail_bytes > 0 && pc::dos::seek_file(h, position)) {
-            pc::dos::write_file(h, tail.data(), static_cast<uint32_t>(tail_bytes));
+    AppendResult result = AppendResult::not_written;
+    // The size is read under the lock, so that two rosters adding at once take turns.
+    if (!pc::dos::is_device(h) && pc::dos::lock_file(h, pc::dos::Lock::exclusive)) {
+        const int64_t size = pc::dos::file_size(h);
+        if (size >= 0 && size % kClassRecordBytes != 0) {
+            result = AppendResult::damaged;  // its tail would be overwritten
+        } else if (size >= 0 && size <= kLargestClassFileBytes - kClassRecordBytes) {
+            const auto position = static_cast<uint64_t>(size);
+            ClassFileRecord record{};
+            std::memcpy(record.data(), &rec, sizeof rec);
+            if (pc::dos::seek_file(h, position) &&
+                pc::dos::write_file(h, record.data(), kClassRecordBytes) ==
+                    static_cast<int32_t>(kClassRecordBytes)) {
+                result = AppendResult::saved;
+            } else {
+                pc::dos::truncate_file(h, position);
+            }
         }
     }
     pc::dos::close_file(h);
     // A class file made for this student goes again, so that Load Class still shows it missing.
-    if (!ok && created) pc::dos::delete_file(dos_name(name));
-    return ok;
+    if (result != AppendResult::saved && r.created) pc::dos::delete_file(dos_name(name));
+    return result;
 }
 
 ClassReader open_class_for_reading(std::string_view name) {
@@ -71,6 +64,8 @@ ClassReader open_class_for_reading(std::string_view name) {
     pc::dos::OpenResult r = pc::dos::open_file(dos_name(name), pc::dos::Access::read);
     if (!r) return reader;
     reader.handle = r.handle;
+    // Read under a shared lock, so that a student being added is there whole or not at all.
+    pc::dos::lock_file(r.handle, pc::dos::Lock::shared);
     int64_t size = pc::dos::file_size(r.handle);
     if (size > 0) reader.record_count = static_cast<uint32_t>(size / kClassRecordBytes);
     return reader;

@@ -45,11 +45,10 @@ HelpText read_help_file(std::string_view name) {
         help.lines.emplace_back(kHelpNotFound);
         return help;
     }
-    pc::dos::read_line(file.handle, help.title);
-    if (help.title.size() > kTitleChars) help.title.resize(kTitleChars);
+    pc::dos::read_line(file.handle, help.title, kTitleChars);
     std::string line;
-    while (help.lines.size() < kHelpMaxLines && pc::dos::read_line(file.handle, line)) {
-        if (line.size() > kHelpLineChars) line.resize(kHelpLineChars);
+    while (help.lines.size() < kHelpMaxLines &&
+           pc::dos::read_line(file.handle, line, kHelpLineChars)) {
         help.lines.push_back(line);
     }
     pc::dos::close_file(file.handle);

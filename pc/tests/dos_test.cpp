@@ -25,7 +25,7 @@ class DosFiles : public ::testing::Test {
         auto f = dos::open_file("T.TXT", dos::Access::read);
         std::vector<std::string> lines;
         std::string line;
-        while (dos::read_line(f.handle, line)) lines.push_back(line);
+        while (dos::read_line(f.handle, line, 1000)) lines.push_back(line);
         dos::close_file(f.handle);
         return lines;
     }

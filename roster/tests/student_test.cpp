@@ -154,8 +154,8 @@ TEST_F(ClassFiles, RecordCountIgnoresAPartialRecord) {
 }
 
 TEST_F(ClassFiles, AppendWritesWholeRecordsAndLoadsBack) {
-    ASSERT_TRUE(append_student("SOPHMR.DAT", student("Adams", 11)));  // created, record 0
-    ASSERT_TRUE(append_student("SOPHMR.DAT", student("Baker", 22)));
+    ASSERT_EQ(append_student("SOPHMR.DAT", student("Adams", 11)), AppendResult::saved);  // created, record 0
+    ASSERT_EQ(append_student("SOPHMR.DAT", student("Baker", 22)), AppendResult::saved);
     std::string file = contents("SOPHMR.DAT");
     ASSERT_EQ(file.size(), 2u * 1268);
     EXPECT_EQ(file.substr(1268 + 42, 1), "\x02");  // class year at 42
@@ -174,15 +174,21 @@ TEST_F(ClassFiles, AppendWritesWholeRecordsAndLoadsBack) {
     EXPECT_EQ(int32_t{rec.id}, 22);
 }
 
-TEST_F(ClassFiles, AppendGoesAtTheRecordAfterTheLastWholeOne) {
-    put("JUNIOR.DAT", std::string(1268 + 100, 'j'));  // one record and 100 stray bytes
-    ASSERT_TRUE(append_student("JUNIOR.DAT", student("Cole", 33)));
-    std::string file = contents("JUNIOR.DAT");
-    ASSERT_EQ(file.size(), 2u * 1268);
-    EXPECT_EQ(file.substr(0, 1268), std::string(1268, 'j'));
-    EXPECT_EQ(file.substr(1268 + 4, 5),
-              "\x04"
-              "Cole");
+TEST_F(ClassFiles, AFileOfPartRecordsIsNotAppendedTo) {
+    // One record and 100 stray bytes; ten records of 47 bytes.
+    for (const std::string& before : {std::string(1268 + 100, 'j'), std::string(470, 'k')}) {
+        put("JUNIOR.DAT", before);
+        EXPECT_EQ(append_student("JUNIOR.DAT", student("Cole", 33)), AppendResult::damaged);
+        EXPECT_EQ(contents("JUNIOR.DAT"), before);
+    }
+}
+
+TEST_F(ClassFiles, ADeviceTakesNoStudent) {
+    for (const char* device : {"NUL", "nul.dat", "CON:", "PRN", "LPT1", "COM1"}) {
+        EXPECT_FALSE(file_exists(device)) << device;
+        EXPECT_EQ(append_student(device, student("Cole", 33)), AppendResult::not_written)
+            << device;
+    }
 }
 
 // Appends with the host letting files grow to `limit` bytes only, so the write comes up short.
@@ -196,14 +202,14 @@ bool append_with_size_limit(const char* name, rlim_t limit_bytes) {
     StudentRec rec;
     set_name(rec.last_name, "Dunn");
     rec.id = 44;
-    bool ok = append_student(name, rec);
+    bool ok = append_student(name, rec) == AppendResult::saved;
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     return ok;
 }
 
 TEST_F(ClassFiles, AFailedAppendLeavesTheFileAsItWas) {
-    const std::string before = std::string(1268, 'r') + std::string(100, 't');
+    const std::string before = std::string(1268, 'r');
     put("SENIOR.DAT", before);
     EXPECT_FALSE(append_with_size_limit("SENIOR.DAT", 2000));
     EXPECT_EQ(contents("SENIOR.DAT"), before);

@@ -2,8 +2,12 @@
 //
 // Names are DOS names: a bare file name, matched case-insensitively against the current
 // directory. A name with a drive or a directory part cannot be reached (path not found), so
-// nothing outside the current directory is ever touched. The device names LPT1-3, PRN, NUL,
-// CON, AUX and COM1-4 (with or without a colon or an extension) are devices, never files.
+// nothing outside the current directory is ever touched; nor can a name DOS does not accept
+// (a byte below 20h or one of "*+,/:;<=>?[\]|). Bytes 80h and above are code page 437 and
+// stand as their UTF-8 glyph in the host's name. The device names LPT1-3, PRN, NUL, CON, AUX
+// and COM1-4 (with or without a colon or an extension) are devices, never files. Only regular
+// files are files: a folder, a FIFO or a device node of the host is refused (access denied)
+// without waiting on it. Sizes and positions are 64-bit.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,7 +29,8 @@ enum class Access : uint8_t { read, write, read_write };
 
 struct OpenResult {
     Handle handle = kNoHandle;
-    uint16_t error = 0;  // 0, or a DOS error code
+    uint16_t error = 0;     // 0, or a DOS error code
+    bool created = false;   // open_or_create_file made the file
     explicit operator bool() const { return error == 0; }
 };
 
@@ -34,6 +39,10 @@ OpenResult open_file(std::string_view name, Access access);
 
 // Function 3Ch: creates the file, or truncates an existing one to length 0; opened read-write.
 OpenResult create_file(std::string_view name);
+
+// Function 6Ch, "open if it exists, else create": opens the file read-write, creating it empty
+// when it is missing (`created` then set); an existing file is never truncated.
+OpenResult open_or_create_file(std::string_view name);
 
 // Function 3Fh: reads up to `count` bytes at the file position; the number read (0 at the end),
 // or -1 for a bad handle. A read from a device yields nothing.
@@ -45,13 +54,20 @@ int32_t read_file(Handle handle, void* buffer, uint32_t count);
 int32_t write_file(Handle handle, const void* data, uint32_t count);
 
 // Function 42h: moves the file position to byte `position` (beyond the end is allowed).
-bool seek_file(Handle handle, uint32_t position);
+bool seek_file(Handle handle, uint64_t position);
 
 // The size of the file in bytes, or -1 for a bad handle (0 for a device).
 int64_t file_size(Handle handle);
 
 // Cuts the file to `size` bytes (writing 0 bytes at that position, as DOS does).
-bool truncate_file(Handle handle, uint32_t size);
+bool truncate_file(Handle handle, uint64_t size);
+
+enum class Lock : uint8_t { shared, exclusive };
+
+// Function 5Ch: locks the whole file against the other programs that lock it, waiting until
+// they let go (readers share a lock, a writer holds it alone); closing the handle unlocks it.
+// False for a bad handle or when the host cannot lock; a device needs no lock.
+bool lock_file(Handle handle, Lock kind);
 
 // Function 41h: deletes the named file; false (nothing done) for a device, a folder, a name
 // outside the current directory or a file that is not there.
@@ -61,13 +77,17 @@ bool delete_file(std::string_view name);
 void close_file(Handle handle);
 
 // Reads the next text line from the file position into `line`, without its end: CR LF, LF or
-// CR end a line and Ctrl-Z ends the text. False, with `line` empty, when no line is left.
-bool read_line(Handle handle, std::string& line);
+// CR end a line and Ctrl-Z ends the text. At most `max_chars` characters are kept; the rest of
+// a longer line is skipped. False, with `line` empty, when no line is left.
+bool read_line(Handle handle, std::string& line, size_t max_chars);
 
 // Function 4400h: the device information word (bit 7 set for a device, bit 5 raw mode).
 uint16_t get_device_info(Handle handle);
 
 // Function 4401h: sets the device information word of a device (only the low byte counts).
 void set_device_info(Handle handle, uint16_t info);
+
+// True for a handle open on a device rather than a file.
+bool is_device(Handle handle);
 
 }  // namespace pc::dos

@@ -111,6 +111,9 @@ void pass_until(int64_t t_ns, bool wake_on_input);
 
 // Called at every service call: pending host signals, due timer interrupts, the display refresh.
 void service();
+// Shows video memory on the display when a refresh has begun since it last did; called also
+// where the program takes no other service (the heap), so that the screen never freezes.
+void refresh_display();
 // Hands the display's host input to the machine (keys, pointer, quit).
 void pump_host();
 
@@ -152,3 +155,11 @@ void write_dump(const std::string& name);
 [[noreturn]] void finish(uint8_t code, const std::string& message);
 
 }  // namespace pc::machine
+
+namespace pc::dos {
+
+// Tests: `hook` runs before every host read of a DOS file (nullptr: none), so that a test can
+// make the disk slow.
+void set_read_hook(void (*hook)());
+
+}  // namespace pc::dos

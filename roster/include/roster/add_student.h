@@ -19,6 +19,9 @@ inline constexpr std::string_view kIncompleteStudent =
 // What the error box says when the class file could not take the student.
 inline constexpr std::string_view kStudentNotSaved =
     "The student was not saved: the class file could not be written.";
+// What the error box says when the class file holds a part of a record (it is left alone).
+inline constexpr std::string_view kClassFileDamaged =
+    "The student was not saved: the class file is damaged.";
 
 // The focus after a key: Up or Left go back, Down, Right or Tab forward, wrapping 1..10.
 uint8_t add_student_move(uint8_t focus, uint8_t ch, uint8_t scan);

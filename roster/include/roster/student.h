@@ -61,16 +61,26 @@ std::string id_text(int32_t id);
 // The hours with exactly two digits after the point ("12.50", "0.00").
 std::string hours_text(const Real48& hours);
 
-// True when the named file (the name cut to 79 characters) exists and can be opened.
+// True when the named file (the name cut to 79 characters) exists and can be opened, and is
+// a file rather than a device.
 bool file_exists(std::string_view name);
 
 // Creates the named class file empty, or truncates an existing one to length 0.
 void create_class_file(std::string_view name);
 
-// Appends `rec` as one 1268-byte record (zeros after its 47 bytes) at record number
-// (file size div 1268), creating the file first when it does not exist. On failure the file is
-// left as it was and the result is false.
-bool append_student(std::string_view name, const StudentRec& rec);
+// The largest file the PC can hold: class files stay below 4 GiB.
+inline constexpr int64_t kLargestClassFileBytes = 0xFFFFFFFF;
+
+enum class AppendResult : uint8_t {
+    saved,
+    not_written,  // cannot be opened, locked or written, a device, or no room below 4 GiB
+    damaged,      // its size is not a whole number of records
+};
+
+// Appends `rec` as one 1268-byte record (zeros after its 47 bytes) at the end of the named
+// class file, creating it when it does not exist, under an exclusive lock. On failure the file
+// is left byte for byte as it was (a file created for the record is removed again).
+AppendResult append_student(std::string_view name, const StudentRec& rec);
 
 // An open class file being read record by record from the first.
 struct ClassReader {
@@ -79,7 +89,7 @@ struct ClassReader {
     uint32_t next_record = 0;
 };
 
-// Opens the named class file for reading and counts its records.
+// Opens the named class file for reading under a shared lock and counts its records.
 ClassReader open_class_for_reading(std::string_view name);
 
 // Reads the next whole record into `out`; false at the end or when the file cannot be read.
