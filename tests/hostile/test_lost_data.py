@@ -1,0 +1,179 @@
+"""Class files that Add Student must not damage: 4 GiB and more, part records, devices, names
+no DOS accepts, and two rosters working on one class folder at once. Each refused add shows the
+error box and leaves the class file byte for byte as it was."""
+
+import fcntl
+import os
+import re
+import shutil
+import tempfile
+import threading
+import time
+import unittest
+from pathlib import Path
+
+from pcrun import DATA_DIR, run
+from roster.rosterkit import record
+
+ADD_FRESHMAN = ('key S Enter\nkey Enter\ntext "Smith"\nkey Enter\nidle 1\ntext "John"\n'
+                'key Enter\nidle 1\ntext "12345678"\nkey Enter\nkey Space\n'
+                'key Down Down Down Down Enter\nidle 1\ndump error\nkey x\nidle 1\n')
+CHOOSER = "key F Enter\nidle 1\ndump chooser\nkey Esc\nidle 1\n"
+LOAD_FRESHMAN = "key F Enter\nkey Enter\nidle 1\ndump list\nkey Esc\nidle 1\n"
+EXIT = "key F Up Enter\n"
+NOT_SAVED = "The student was not saved: the class file could not be written."
+DAMAGED = "The student was not saved: the class file is damaged."
+RECORD = 1268
+SMITH = record("Smith", "John", 12345678, 0.0, 1)
+
+
+def class_folder(freshman):
+    """A working folder seeded from data/ with `freshman` as FRESHMAN.DAT."""
+    work = Path(tempfile.mkdtemp(prefix="e2e-lost-data-"))
+    for f in DATA_DIR.iterdir():
+        if f.is_file():
+            shutil.copy(f, work / f.name)
+    (work / "FRESHMAN.DAT").write_bytes(freshman)
+    return work
+
+
+def freshman_named(raw):
+    """The Directories dialog's Freshman file name replaced by the bytes `raw`."""
+    keys = " ".join(f"ch={b} scan=0" for b in raw)
+    return ("key O Down Down Enter\nkey Down Down Down Down Enter End" + " Backspace" * 12 +
+            f"\nkey {keys}\nkey Enter\nidle 1\nkey Esc\nidle 1\n")
+
+
+class FourGibFiles(unittest.TestCase):
+    def test_a_class_file_the_pc_could_not_hold_is_refused_untouched(self):
+        # Sparse files: the last size that takes one more record, then the first two that do
+        # not (the record would end past 4 GiB - 1, or the file is past it already).
+        first = record("Adams", "Ann", 1, 1.5, 1)
+        for records, saved in [(3387197, True), (3387198, False), (3387199, False)]:
+            with self.subTest(records=records):
+                work = class_folder(first)
+                path = work / "FRESHMAN.DAT"
+                size = records * RECORD
+                os.truncate(path, size)
+                before = os.stat(path)
+                r = run("roster", ADD_FRESHMAN + EXIT, workdir=work)
+                self.assertEqual(r.code, 0, r.stderr)
+                after = os.stat(path)
+                with open(path, "rb") as f:
+                    head = f.read(RECORD)
+                    f.seek(max(size - RECORD, 0))
+                    tail = f.read()
+                error_row = r.dump("error").row(13)
+                shutil.rmtree(work)  # 4 GiB of holes go at once
+                self.assertEqual(head, first)
+                if saved:
+                    self.assertEqual(after.st_size, size + RECORD)
+                    self.assertEqual(tail, bytes(RECORD) + SMITH)
+                    self.assertNotIn(NOT_SAVED, error_row)
+                else:
+                    self.assertIn(NOT_SAVED, error_row)
+                    self.assertEqual((after.st_size, after.st_mtime_ns),
+                                     (before.st_size, before.st_mtime_ns))
+
+
+class PartRecords(unittest.TestCase):
+    def test_a_class_file_of_part_records_is_not_added_to(self):
+        ten_small = b"".join(bytes([i]) * 47 for i in range(10))  # ten 47-byte records
+        short_tail = record("Adams", "Ann", 1, 1.5, 1) + b"\x07" * 100
+        for name, before in [("ten 47-byte records", ten_small), ("a short tail", short_tail)]:
+            with self.subTest(name):
+                r = run("roster", ADD_FRESHMAN + EXIT, files={"FRESHMAN.DAT": before})
+                self.assertEqual(r.code, 0, r.stderr)
+                self.assertIn(DAMAGED, r.dump("error").row(13))
+                self.assertEqual(r.file("FRESHMAN.DAT"), before)
+
+
+class Devices(unittest.TestCase):
+    def test_a_device_name_is_no_class_file(self):
+        for name in ["NUL", "CON", "PRN", "AUX", "LPT1", "COM1", "nul.dat", "PRN:"]:
+            with self.subTest(name=name):
+                r = run("roster", freshman_named(name.encode()) + CHOOSER + ADD_FRESHMAN + EXIT)
+                self.assertEqual(r.code, 0, r.stderr)
+                self.assertEqual(r.dump("chooser").row(9)[35:38], "No ")
+                self.assertIn(NOT_SAVED, r.dump("error").row(13))
+
+
+class DosNames(unittest.TestCase):
+    def test_a_name_no_dos_accepts_never_reaches_the_host(self):
+        for raw in [b"A*B.DAT", b"Q?.DAT", b"<X>|", b"\x01BELL", b'"Q"', b"A+B;C", b"[X]=Y,Z"]:
+            with self.subTest(name=raw):
+                r = run("roster", freshman_named(raw) + ADD_FRESHMAN + EXIT)
+                self.assertEqual(r.code, 0, r.stderr)
+                self.assertIn(NOT_SAVED, r.dump("error").row(13))
+                seeded = {f.name for f in DATA_DIR.iterdir() if f.is_file()} | {"dumps"}
+                self.assertEqual(set(os.listdir(r.workdir)), seeded)
+
+    def test_a_code_page_437_name_is_utf_8_on_the_host(self):
+        # 9Bh, the PC's cent sign, is a raw CSI to a terminal: the host's name spells it ¢.
+        r = run("roster", freshman_named(b"\x9bENTS.DAT") + ADD_FRESHMAN + LOAD_FRESHMAN + EXIT)
+        self.assertEqual(r.code, 0, r.stderr)
+        self.assertEqual(r.file("¢ENTS.DAT"), SMITH)
+        self.assertIn("Smith  John", "".join(r.dump("list").text))
+        for host in os.listdir(os.fsencode(r.workdir)):
+            self.assertFalse(any(0x80 <= ord(c) <= 0x9F for c in host.decode("utf-8")), host)
+
+
+def blocked_on(path, timeout_s=60):
+    """Waits until some process waits for a lock on `path` (a line "-> FLOCK" in /proc/locks)."""
+    inode = os.stat(path).st_ino
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        with open("/proc/locks") as f:
+            if any("->" in line and re.search(rf":{inode} ", line) for line in f):
+                return True
+        time.sleep(0.01)
+    return False
+
+
+class TwoRosters(unittest.TestCase):
+    """Another roster holds the class file's lock while this one adds or loads: this one waits,
+    and then sees the other's student."""
+
+    def hold_lock_while(self, path, work):
+        other = record("Baker", "Bo", 2, 0.0, 1)
+        f = open(path, "r+b")
+        fcntl.flock(f, fcntl.LOCK_EX)
+        waited = []
+
+        def the_other_roster():
+            waited.append(blocked_on(path))
+            f.seek(0, os.SEEK_END)
+            f.write(other)
+            f.flush()
+            fcntl.flock(f, fcntl.LOCK_UN)
+            f.close()
+
+        t = threading.Thread(target=the_other_roster)
+        t.start()
+        r = work()
+        t.join()
+        self.assertEqual(waited, [True])
+        return r, other
+
+    def test_two_rosters_adding_at_once_keep_both_students(self):
+        first = record("Adams", "Ann", 1, 1.5, 1)
+        work = class_folder(first)
+        path = work / "FRESHMAN.DAT"
+        r, other = self.hold_lock_while(
+            path, lambda: run("roster", ADD_FRESHMAN + EXIT, workdir=work))
+        self.assertEqual(r.code, 0, r.stderr)
+        self.assertEqual(path.read_bytes(), first + other + SMITH)
+
+    def test_load_class_waits_for_a_student_being_added(self):
+        work = class_folder(record("Adams", "Ann", 1, 1.5, 1))
+        path = work / "FRESHMAN.DAT"
+        r, _ = self.hold_lock_while(
+            path, lambda: run("roster", LOAD_FRESHMAN + EXIT, workdir=work))
+        self.assertEqual(r.code, 0, r.stderr)
+        shown = "".join(r.dump("list").text)
+        self.assertIn("Adams  Ann", shown)
+        self.assertIn("Baker  Bo", shown)
+
+
+if __name__ == "__main__":
+    unittest.main()
