@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 
@@ -73,23 +74,41 @@ bool line_from_stdin() {
     return s.settings.script.empty() && !isatty(STDIN_FILENO);
 }
 
+// A line typed at the keyboard holds at most this many characters; standard input keeps as many.
+constexpr size_t kLineChars = 127;
+
+// Standard input, read a block at a time.
+struct StdinBuffer {
+    std::array<uint8_t, 4096> bytes{};
+    size_t next = 0, end = 0;
+    bool at_end = false;
+};
+StdinBuffer stdin_buffer;
+
 // One byte of standard input, or -1 at its end; a signal meanwhile is handled at once.
 int stdin_byte() {
-    for (;;) {
-        uint8_t b = 0;
-        ssize_t n = ::read(STDIN_FILENO, &b, 1);
+    StdinBuffer& in = stdin_buffer;
+    while (in.next == in.end) {
+        if (in.at_end) return -1;
+        ssize_t n = ::read(STDIN_FILENO, in.bytes.data(), in.bytes.size());
         machine::service();  // a signal that cut the read short, or came with its end
-        if (n == 1) return b;
         if (n < 0 && errno == EINTR) continue;
-        return -1;
+        if (n <= 0) {
+            in.at_end = true;
+            return -1;
+        }
+        in.next = 0;
+        in.end = static_cast<size_t>(n);
     }
+    return in.bytes[in.next++];
 }
 
 std::optional<std::string> read_stdin_line() {
     std::string line;
+    bool any = false;
     for (;;) {
         int c = stdin_byte();
-        if (c < 0 || c == kCtrlZ) return line.empty() ? std::nullopt : std::optional(line);
+        if (c < 0 || c == kCtrlZ) return any ? std::optional(line) : std::nullopt;
         if (c == '\n') return line;
         if (c == '\r') {
             // CR ends the line; a LF right after it belongs to it (a lone CR's next byte is
@@ -97,7 +116,8 @@ std::optional<std::string> read_stdin_line() {
             stdin_byte();
             return line;
         }
-        line += static_cast<char>(c);
+        any = true;
+        if (line.size() < kLineChars) line += static_cast<char>(c);  // the rest is skipped
     }
 }
 
@@ -154,7 +174,7 @@ std::optional<std::string> read_line() {
                 line.pop_back();
                 write("\b \b");
             }
-        } else if (k.ch != 0 && k.ch != 27 && line.size() < 127) {
+        } else if (k.ch != 0 && k.ch != 27 && line.size() < kLineChars) {
             line += static_cast<char>(k.ch);
             write(std::string_view(reinterpret_cast<const char*>(&k.ch), 1));
         }

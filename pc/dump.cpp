@@ -1,8 +1,11 @@
 // The dumps of the machine's state: NAME.json always, NAME.txt in text modes, NAME.png in 13h.
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
+#include <functional>
 
 #include "pc/cp437.h"
+#include "pc/host_file.h"
 #include "pc/machine.h"
 #include "pc/png.h"
 
@@ -27,6 +30,16 @@ std::string text_lines(const uint8_t* cells, bool quoted) {
 
 void warn(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", state().program.c_str(), what.c_str());
+}
+
+// One file of a dump, written by a new name and renamed over the old one.
+void write_dump_file(const std::string& path, const std::function<bool(int fd)>& write) {
+    std::string error;
+    if (!replace_host_file(path, write, false, error)) warn("dump not written: " + error);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    write_dump_file(path, [&](int fd) { return write_all(fd, text.data(), text.size()); });
 }
 
 }  // namespace
@@ -70,17 +83,13 @@ void write_dump(const std::string& name) {
             "}";
     }
     json += "}\n";
-    std::ofstream out(base + ".json", std::ios::binary);
-    out << json;
-    if (!out.flush()) warn("cannot write the dump " + base + ".json");
+    write_text(base + ".json", json);
     if (text_mode) {
-        std::ofstream txt(base + ".txt", std::ios::binary);
-        txt << text_lines(f.text, false);
-        if (!txt.flush()) warn("cannot write the dump " + base + ".txt");
+        write_text(base + ".txt", text_lines(f.text, false));
     } else {
-        std::string error;
         PngPicture pic{kGraphicsWidth, kGraphicsHeight, f.pixels, f.dac};
-        if (!write_png(base + ".png", pic, error)) warn(error);
+        // write_png closes what it is given: it gets a copy of the descriptor.
+        write_dump_file(base + ".png", [&](int fd) { return write_png(dup(fd), pic); });
     }
 }
 

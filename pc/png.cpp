@@ -2,14 +2,16 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace pc {
 
-bool write_png(const std::string& path, const PngPicture& picture, std::string& error) {
-    FILE* out = std::fopen(path.c_str(), "wb");
+bool write_png(int fd, const PngPicture& picture) {
+    FILE* out = fdopen(fd, "wb");
     if (!out) {
-        error = "cannot write " + path;
+        ::close(fd);
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -17,7 +19,6 @@ bool write_png(const std::string& path, const PngPicture& picture, std::string& 
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(out);
-        error = "cannot write " + path;
         return false;
     }
     png_init_io(png, out);
@@ -37,9 +38,7 @@ bool write_png(const std::string& path, const PngPicture& picture, std::string& 
         png_write_row(png, const_cast<png_bytep>(picture.pixels + y * picture.width));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    bool ok = std::fclose(out) == 0;
-    if (!ok) error = "cannot write " + path;
-    return ok;
+    return std::fclose(out) == 0;
 }
 
 }  // namespace pc

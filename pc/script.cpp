@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "pc/cp437.h"
+#include "pc/quote.h"
 
 namespace pc {
 
@@ -148,12 +149,12 @@ bool parse_line(const std::vector<std::string>& w, ScriptCommand& cmd, std::stri
     const std::string& verb = w[0];
     auto one_number = [&](uint32_t& out) {
         if (w.size() != 2) {
-            error = "\"" + verb + "\" takes one number";
+            error = quoted(verb) + " takes one number";
             return false;
         }
         auto n = parse_number(w[1], 0xFFFFFFFFu);
         if (!n) {
-            error = "\"" + w[1] + "\" is not a number";
+            error = quoted(w[1]) + " is not a number";
             return false;
         }
         out = *n;
@@ -183,7 +184,7 @@ bool parse_line(const std::vector<std::string>& w, ScriptCommand& cmd, std::stri
             }
             BiosKey k;
             if (!key_by_name(w[i], k)) {
-                error = "unknown key name \"" + w[i] + "\"";
+                error = "unknown key name " + quoted(w[i]);
                 return false;
             }
             cmd.keys.push_back(k);
@@ -215,7 +216,7 @@ bool parse_line(const std::vector<std::string>& w, ScriptCommand& cmd, std::stri
         cmd.name = w[1];
         return true;
     }
-    error = "unknown command \"" + verb + "\"";
+    error = "unknown command " + quoted(verb);
     return false;
 }
 

@@ -1,9 +1,14 @@
 #include "pc/settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
+
+#include "pc/quote.h"
 
 namespace pc {
 
@@ -21,8 +26,7 @@ std::optional<Settings> read_settings(std::string& error) {
     if (const char* v = env("PC_DISPLAY"); v && *v) {
         std::string_view d = v;
         if (d != "headless" && d != "terminal" && d != "window") {
-            error =
-                "PC_DISPLAY must be headless, terminal or window, not \"" + std::string(d) + "\"";
+            error = "PC_DISPLAY must be headless, terminal or window, not " + quoted(d);
             return std::nullopt;
         }
         s.display = d;
@@ -30,8 +34,9 @@ std::optional<Settings> read_settings(std::string& error) {
     if (const char* v = env("PC_SCRIPT"); v && *v) s.script = v;
     if (const char* v = env("PC_DUMP_DIR"); v && *v) {
         s.dump_dir = v;
-        if (access(v, W_OK | X_OK) != 0) {
-            error = "PC_DUMP_DIR \"" + std::string(v) + "\" is not a folder that can be written";
+        struct stat st {};
+        if (stat(v, &st) != 0 || !S_ISDIR(st.st_mode) || access(v, W_OK | X_OK) != 0) {
+            error = "PC_DUMP_DIR " + quoted(v) + " is not a folder that can be written";
             return std::nullopt;
         }
     }
@@ -40,17 +45,19 @@ std::optional<Settings> read_settings(std::string& error) {
         if (sp == "max") {
             s.paced = false;
         } else if (sp != "paced") {
-            error = "PC_SPEED must be paced or max, not \"" + std::string(sp) + "\"";
+            error = "PC_SPEED must be paced or max, not " + quoted(sp);
             return std::nullopt;
         }
     }
     if (const char* v = env("PC_HEAP"); v && *v) {
+        std::string_view digits = v;
         char* end = nullptr;
         errno = 0;
         unsigned long long n = std::strtoull(v, &end, 10);
-        if (*v == '-' || *end != '\0' || errno != 0 || n > 0xFFFFFFFFull) {
-            error = "PC_HEAP must be a number of bytes up to 4294967295, not \"" + std::string(v) +
-                    "\"";
+        const bool plain = std::all_of(digits.begin(), digits.end(),
+                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        if (!plain || *end != '\0' || errno != 0 || n > 0xFFFFFFFFull) {
+            error = "PC_HEAP must be a number of bytes up to 4294967295, not " + quoted(digits);
             return std::nullopt;
         }
         s.heap_bytes = static_cast<uint32_t>(n);

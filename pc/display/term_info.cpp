@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "pc/quote.h"
 #include "pc/script.h"
 // Last: it defines a macro for every capability name.
 #include <term.h>
@@ -59,12 +60,12 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
     const char* fallback = name.find("256") != std::string_view::npos ? "xterm-256color" : "xterm";
     int status = 0;
     if (setupterm(nullptr, fd, &status) != 0 && setupterm(fallback, fd, &status) != 0) {
-        error = std::string("no terminfo description of the terminal type \"") + term + "\"";
+        error = "no terminfo description of the terminal type " + quoted(term);
         return false;
     }
     const std::string move = raw_cap("cup");
     if (move.empty()) {
-        error = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+        error = "the terminal type " + quoted(term) + " cannot place the cursor";
         return false;
     }
     TermControls& c = info.controls;

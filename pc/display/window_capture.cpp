@@ -35,14 +35,14 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
     for (int n = 0; n < kMaxClashes; ++n) {
         const std::string name = screenshot_name(local, n);
         const std::string path = dir + "/" + name;
-        // Taking the name first makes sure no existing file is overwritten.
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        // Taking the name first makes sure no existing file is overwritten; the picture goes
+        // through that very descriptor, so nothing put in its place meanwhile is written to.
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             error = "cannot write " + path + ": " + std::strerror(errno);
             return std::nullopt;
         }
-        close(fd);
         PngPicture png;
         png.width = picture.width;
         png.height = picture.height;
@@ -52,8 +52,9 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
         const uint32_t across = uint32_t(picture.width) * 3, down = uint32_t(picture.height) * 4;
         png.aspect_x = across / std::gcd(across, down);
         png.aspect_y = down / std::gcd(across, down);
-        if (!write_png(path, png, error)) {
+        if (!write_png(fd, png)) {
             unlink(path.c_str());
+            error = "cannot write " + path;
             return std::nullopt;
         }
         return name;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pc/cp437.h"
+#include "pc/quote.h"
 
 namespace classfile {
 
@@ -60,7 +61,7 @@ std::optional<std::string> cp437_name(std::string_view field, const char* what,
         out += static_cast<char>(*code);
     }
     if (out.size() > 15) {
-        error = std::string(what) + " \"" + std::string(field) + "\" is longer than 15 characters";
+        error = std::string(what) + " " + pc::quoted(field) + " is longer than 15 characters";
         return std::nullopt;
     }
     return out;
@@ -148,7 +149,7 @@ std::optional<roster::StudentRec> parse_student(const std::vector<std::string>& 
     roster::StudentRec rec;
     const std::string& id = fields[0];
     if (!all_digits(id) || id.size() > 8) {
-        error = "id must be up to 8 digits, as the roster takes them, not \"" + id + "\"";
+        error = "id must be up to 8 digits, as the roster takes them, not " + pc::quoted(id);
         return std::nullopt;
     }
     rec.id = std::stoi(id);
@@ -172,14 +173,14 @@ std::optional<roster::StudentRec> parse_student(const std::vector<std::string>& 
     auto [end, ec] = std::from_chars(hours.data(), hours.data() + hours.size(), value);
     if (!shaped || ec != std::errc() || end != hours.data() + hours.size() ||
         !std::isfinite(value) || value > 1e9) {
-        error = "hours must be a number like 12.5 (0 to 1000000000), not \"" + hours + "\"";
+        error = "hours must be a number like 12.5 (0 to 1000000000), not " + pc::quoted(hours);
         return std::nullopt;
     }
     rec.hours = roster::make_real48(value);
 
     const std::string& year = fields[4];
     if (year.size() != 1 || year[0] < '1' || year[0] > '4') {
-        error = "class_year must be 1, 2, 3 or 4, not \"" + year + "\"";
+        error = "class_year must be 1, 2, 3 or 4, not " + pc::quoted(year);
         return std::nullopt;
     }
     rec.class_year = static_cast<uint8_t>(year[0] - '0');

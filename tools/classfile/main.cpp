@@ -5,14 +5,13 @@
 //
 // A CSV line is "id,last_name,first_name,hours,class_year" (that header line is optional).
 // A bad line is reported with its number and nothing is written.
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "csv.h"
+#include "pc/host_file.h"
+#include "pc/quote.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ int usage() {
 int list(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cerr << "classfile: cannot read " << path << "\n";
+        std::cerr << "classfile: cannot read " << pc::quoted(path) << "\n";
         return 1;
     }
     std::cout << classfile::kHeader << "\n";
@@ -38,7 +37,7 @@ int list(const std::string& path) {
         std::cout << classfile::student_line(rec) << "\n";
     }
     if (in.gcount() > 0) {
-        std::cerr << "classfile: " << path << ": " << in.gcount()
+        std::cerr << "classfile: " << pc::quoted(path) << ": " << in.gcount()
                   << " bytes after the last whole record ignored\n";
     }
     return 0;
@@ -47,7 +46,7 @@ int list(const std::string& path) {
 int build(const std::string& csv_path, const std::string& out_path) {
     std::ifstream in(csv_path, std::ios::binary);
     if (!in) {
-        std::cerr << "classfile: cannot read " << csv_path << "\n";
+        std::cerr << "classfile: cannot read " << pc::quoted(csv_path) << "\n";
         return 1;
     }
     std::vector<roster::StudentRec> students;
@@ -64,38 +63,30 @@ int build(const std::string& csv_path, const std::string& out_path) {
         if (rec) {
             students.push_back(*rec);
         } else if (++errors <= kMaxReportedErrors) {
-            std::cerr << csv_path << ":" << number << ": " << error << "\n";
+            std::cerr << pc::escaped(csv_path) << ":" << number << ": " << error << "\n";
         }
     }
     if (errors > 0) {
         std::cerr << "classfile: " << errors << " bad line" << (errors == 1 ? "" : "s") << "; "
-                  << out_path << " not written\n";
+                  << pc::quoted(out_path) << " not written\n";
         return 1;
     }
-    // Written beside the target and renamed over it, so a failure leaves the old file whole.
-    const std::string temporary = out_path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const roster::StudentRec& rec : students) {
-            roster::ClassFileRecord raw{};
-            std::memcpy(raw.data(), &rec, sizeof rec);
-            out.write(reinterpret_cast<const char*>(raw.data()), raw.size());
-        }
-        out.close();
-        if (!out) {
-            std::cerr << "classfile: cannot write " << temporary << "\n";
-            std::filesystem::remove(temporary);
-            return 1;
-        }
+    // Written by a new name beside the target, synced and renamed over it, so that a failure
+    // leaves the old file whole and a link planted there is replaced, never written through.
+    std::string data;
+    for (const roster::StudentRec& rec : students) {
+        roster::ClassFileRecord raw{};
+        std::memcpy(raw.data(), &rec, sizeof rec);
+        data.append(reinterpret_cast<const char*>(raw.data()), raw.size());
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, out_path, ec);
-    if (ec) {
-        std::cerr << "classfile: cannot replace " << out_path << ": " << ec.message() << "\n";
-        std::filesystem::remove(temporary);
+    std::string error;
+    if (!pc::replace_host_file(
+            out_path, [&](int fd) { return pc::write_all(fd, data.data(), data.size()); }, true,
+            error)) {
+        std::cerr << "classfile: " << error << "\n";
         return 1;
     }
-    std::cerr << "classfile: " << out_path << ": " << students.size() << " students\n";
+    std::cerr << "classfile: " << pc::quoted(out_path) << ": " << students.size() << " students\n";
     return 0;
 }
 

@@ -21,7 +21,7 @@ constexpr uint8_t widen_dac(uint8_t v) {
     return static_cast<uint8_t>((v * 255 + 31) / 63);
 }
 
-// Writes `picture` to `path`; false (with the reason in `error`) when it cannot.
-bool write_png(const std::string& path, const PngPicture& picture, std::string& error);
+// Writes `picture` through `fd` and closes it; false when it cannot.
+bool write_png(int fd, const PngPicture& picture);
 
 }  // namespace pc
