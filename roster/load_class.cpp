@@ -138,8 +138,9 @@ void draw_list(const ListView& view) {
     } else {
         for (int32_t k = 1; k <= count; ++k) {
             bool current = k == view.cur;
-            write_at(list_row_text(*slot(k)), 16, static_cast<uint8_t>(k + 2), current ? 0 : 7,
-                     current ? 7 : 0);
+            // Cut at the window's inner edge, short of the scroll bar.
+            const std::string row = list_row_text(*slot(k)).substr(0, kScrollColumn - 16);
+            write_at(row, 16, static_cast<uint8_t>(k + 2), current ? 0 : 7, current ? 7 : 0);
         }
     }
     const uint8_t thumb = scroll_thumb_row(view.cur, count);

@@ -225,9 +225,17 @@ void draw_window(std::string_view title, uint8_t x1, uint8_t y1, uint8_t x2, uin
     if (!title.empty()) {
         uint8_t attr = attribute(fg, bg);
         write_cells("[\xFE]", x1 + 2, y1, attr);
-        std::string framed = " " + std::string(title) + " ";
-        int start = (x1 + x2) / 2 - static_cast<int>(title.size()) / 2 - 1;
-        write_cells(framed, start, y1, attr);
+        auto start_of = [&](size_t length) {
+            return (x1 + x2) / 2 - static_cast<int>(length) / 2 - 1;
+        };
+        // A title too long for the window is cut so that it stays off the corners.
+        size_t length = title.size();
+        while (length > 0 &&
+               (start_of(length) <= x1 || start_of(length) + static_cast<int>(length) + 1 >= x2))
+            --length;
+        if (length > 0)
+            write_cells(" " + std::string(title.substr(0, length)) + " ", start_of(length), y1,
+                        attr);
     }
     if (y2 <= 23) paint_cells(x1 + 2, y2 + 1, x2 + 2, y2 + 1, kShadowAttr);
     if (x2 <= 78) {
