@@ -322,8 +322,8 @@ bool read_line(Handle handle, std::string& line, size_t max_chars) {
         if (n <= 0) return any;
         const uint8_t* begin = chunk.data();
         const uint8_t* end = begin + n;
-        const uint8_t* stop =
-            std::find_if(begin, end, [](uint8_t c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
+        const uint8_t* stop = std::find_if(
+            begin, end, [](uint8_t c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
         const size_t room = max_chars - line.size();
         line.append(begin, begin + std::min(room, static_cast<size_t>(stop - begin)));
         any = any || stop != begin;

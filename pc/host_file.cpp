@@ -24,8 +24,8 @@ bool write_all(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool replace_host_file(const std::string& path, const std::function<bool(int fd)>& write,
-                       bool sync, std::string& error) {
+bool replace_host_file(const std::string& path, const std::function<bool(int fd)>& write, bool sync,
+                       std::string& error) {
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = "will not replace " + quoted(path) + ": it is not a regular file";

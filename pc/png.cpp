@@ -1,7 +1,6 @@
 #include "pc/png.h"
 
 #include <png.h>
-
 #include <unistd.h>
 
 #include <cstdio>

@@ -36,7 +36,8 @@ std::string escaped(std::string_view text) {
         if (size_t n = printable_utf8(text.substr(i))) {
             out += text.substr(i, n);
             i += n;
-        } else if (b == 0xC2 && i + 1 < text.size() && (static_cast<uint8_t>(text[i + 1]) & 0xE0) == 0x80) {
+        } else if (b == 0xC2 && i + 1 < text.size() &&
+                   (static_cast<uint8_t>(text[i + 1]) & 0xE0) == 0x80) {
             append_hex(out, b);  // U+0080..U+009F
             append_hex(out, static_cast<uint8_t>(text[i + 1]));
             i += 2;

@@ -54,8 +54,9 @@ std::optional<Settings> read_settings(std::string& error) {
         char* end = nullptr;
         errno = 0;
         unsigned long long n = std::strtoull(v, &end, 10);
-        const bool plain = std::all_of(digits.begin(), digits.end(),
-                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        const bool plain = std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
         if (!plain || *end != '\0' || errno != 0 || n > 0xFFFFFFFFull) {
             error = "PC_HEAP must be a number of bytes up to 4294967295, not " + quoted(digits);
             return std::nullopt;

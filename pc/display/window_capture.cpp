@@ -37,7 +37,8 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
         const std::string path = dir + "/" + name;
         // Taking the name first makes sure no existing file is overwritten; the picture goes
         // through that very descriptor, so nothing put in its place meanwhile is written to.
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd =
+            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             error = "cannot write " + path + ": " + std::strerror(errno);

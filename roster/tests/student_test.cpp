@@ -154,7 +154,8 @@ TEST_F(ClassFiles, RecordCountIgnoresAPartialRecord) {
 }
 
 TEST_F(ClassFiles, AppendWritesWholeRecordsAndLoadsBack) {
-    ASSERT_EQ(append_student("SOPHMR.DAT", student("Adams", 11)), AppendResult::saved);  // created, record 0
+    ASSERT_EQ(append_student("SOPHMR.DAT", student("Adams", 11)),
+              AppendResult::saved);  // created, record 0
     ASSERT_EQ(append_student("SOPHMR.DAT", student("Baker", 22)), AppendResult::saved);
     std::string file = contents("SOPHMR.DAT");
     ASSERT_EQ(file.size(), 2u * 1268);
@@ -186,8 +187,7 @@ TEST_F(ClassFiles, AFileOfPartRecordsIsNotAppendedTo) {
 TEST_F(ClassFiles, ADeviceTakesNoStudent) {
     for (const char* device : {"NUL", "nul.dat", "CON:", "PRN", "LPT1", "COM1"}) {
         EXPECT_FALSE(file_exists(device)) << device;
-        EXPECT_EQ(append_student(device, student("Cole", 33)), AppendResult::not_written)
-            << device;
+        EXPECT_EQ(append_student(device, student("Cole", 33)), AppendResult::not_written) << device;
     }
 }
 

@@ -29,8 +29,8 @@ enum class Access : uint8_t { read, write, read_write };
 
 struct OpenResult {
     Handle handle = kNoHandle;
-    uint16_t error = 0;     // 0, or a DOS error code
-    bool created = false;   // open_or_create_file made the file
+    uint16_t error = 0;    // 0, or a DOS error code
+    bool created = false;  // open_or_create_file made the file
     explicit operator bool() const { return error == 0; }
 };
 

@@ -11,8 +11,8 @@ namespace pc {
 // whether it could; with `sync` the data reach the disk before the rename. False, with a
 // one-line reason in `error` and no file left behind, when any step fails or `path` is there
 // and is not a regular file.
-bool replace_host_file(const std::string& path, const std::function<bool(int fd)>& write,
-                       bool sync, std::string& error);
+bool replace_host_file(const std::string& path, const std::function<bool(int fd)>& write, bool sync,
+                       std::string& error);
 
 // Writes all `size` bytes to `fd`; false when it cannot.
 bool write_all(int fd, const void* data, size_t size);
