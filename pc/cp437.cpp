@@ -70,4 +70,15 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+std::string text_screen_utf8(const uint8_t* cells) {
+    constexpr int kColumns = 80, kRows = 25;
+    std::string out;
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col)
+            append_utf8(out, cell_glyph(cells[(row * kColumns + col) * 2]));
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace pc

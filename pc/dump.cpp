@@ -13,17 +13,17 @@ namespace pc::machine {
 
 namespace {
 
-std::string text_lines(const uint8_t* cells, bool quoted) {
+// The text lines as JSON strings.
+std::string quoted_text_lines(const uint8_t* cells) {
     std::string out;
     for (int row = 0; row < kScreenRows; ++row) {
-        if (quoted) out += row ? ",\n    \"" : "\n    \"";
+        out += row ? ",\n    \"" : "\n    \"";
         for (int col = 0; col < kScreenColumns; ++col) {
-            uint8_t ch = cells[(row * kScreenColumns + col) * 2];
-            char32_t glyph = (ch == 0 || ch == 32) ? U' ' : cp437_to_unicode(ch);
-            if (quoted && (glyph == U'"' || glyph == U'\\')) out += '\\';
+            const char32_t glyph = cell_glyph(cells[(row * kScreenColumns + col) * 2]);
+            if (glyph == U'"' || glyph == U'\\') out += '\\';
             append_utf8(out, glyph);
         }
-        out += quoted ? "\"" : "\n";
+        out += "\"";
     }
     return out;
 }
@@ -58,7 +58,7 @@ void write_dump(const std::string& name) {
                 ", \"visible\": " + (f.cursor.visible() ? "true" : "false") +
                 ", \"start\": " + std::to_string(f.cursor.start) +
                 ", \"end\": " + std::to_string(f.cursor.end) + "},\n  \"text\": [" +
-                text_lines(f.text, true) + "],\n  \"attr\": [";
+                quoted_text_lines(f.text) + "],\n  \"attr\": [";
         static const char hex[] = "0123456789abcdef";
         for (int row = 0; row < kScreenRows; ++row) {
             json += row ? ",\n    \"" : "\n    \"";
@@ -85,7 +85,7 @@ void write_dump(const std::string& name) {
     json += "}\n";
     write_text(base + ".json", json);
     if (text_mode) {
-        write_text(base + ".txt", text_lines(f.text, false));
+        write_text(base + ".txt", text_screen_utf8(f.text));
     } else {
         PngPicture pic{kGraphicsWidth, kGraphicsHeight, f.pixels, f.dac};
         // write_png closes what it is given: it gets a copy of the descriptor.

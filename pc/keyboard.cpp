@@ -11,7 +11,7 @@ bool key_waiting() {
     machine::pump_host();
     machine::feed_type_ahead();
     if (s.keyboard.buffer.empty()) machine::empty_poll(quiet);
-    s.keyboard.last_poll_refresh = refresh_at(machine::now_ns());
+    s.keyboard.last_poll_slot = machine::poll_slot_at(machine::now_ns());
     const bool found = !s.keyboard.buffer.empty();
     machine::poll_ended(found);
     return found;

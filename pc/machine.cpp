@@ -32,7 +32,7 @@ constexpr int64_t kTightLoopNs = 20'000;
 // Quiet waits are for a program on a host display without a script: headless keeps its virtual
 // clock, a script counts polls, and unpaced runs never wait.
 bool may_wait_quietly(const State& s) {
-    return !s.virtual_clock && s.settings.paced && !s.script.given && s.display;
+    return !s.virtual_clock && s.clock.frames_per_second != 0 && !s.script.given && s.display;
 }
 
 constexpr int64_t kScriptPatienceNs = 10 * kSecondNs;
@@ -49,7 +49,34 @@ struct HostInput final : display::Input {
         state().pointer.y = std::clamp<int16_t>(y, 0, 199);
     }
     void quit() override { signals::raise_quit(); }
+    void command(display::HostCommand c) override {
+        switch (c) {
+            case display::HostCommand::pause:
+                toggle_pause();
+                break;
+            case display::HostCommand::slower:
+                step_speed(false);
+                break;
+            case display::HostCommand::faster:
+                step_speed(true);
+                break;
+        }
+    }
 };
+
+// The speeds the host keys step through, unpaced (0) above the top.
+constexpr uint32_t kSpeedSteps[] = {1, 2, 5, 10, 20, 35, 50, 70, 0};
+
+// While paused, the machine's thread stays here: host input is taken (the key that goes on, a
+// close request, signals), and machine time stands still.
+void hold_while_paused() {
+    State& s = state();
+    while (s.clock.paused) {
+        signals::handle_pending();
+        if (s.display) s.display->wait_input(kSecondNs / 70);
+        pump_host();
+    }
+}
 
 void deliver_timer_interrupts() {
     State& s = state();
@@ -103,12 +130,53 @@ void reset(const Settings& settings) {
         s.mono_text[i + 1] = 0x07;
     }
     s.irq.timer = bios_timer_tick;
+    s.clock.frames_per_second = settings.frames_per_second;
     s.real_start_ns = host_ns();
 }
 
 int64_t now_ns() {
     State& s = state();
-    return s.virtual_clock ? s.virtual_ns : host_ns() - s.real_start_ns;
+    if (s.virtual_clock) return s.virtual_ns;
+    const int64_t host = s.clock.paused ? s.clock.paused_since_host_ns : host_ns();
+    return host - s.real_start_ns - s.clock.paused_total_ns;
+}
+
+void show_status() {
+    State& s = state();
+    if (s.display) s.display->show_status({s.clock.paused, s.clock.frames_per_second});
+}
+
+void toggle_pause() {
+    State& s = state();
+    if (s.virtual_clock) return;  // a virtual clock only moves when the machine says so anyway
+    if (!s.clock.paused) {
+        s.clock.paused = true;
+        s.clock.paused_since_host_ns = host_ns();
+    } else {
+        s.clock.paused = false;
+        s.clock.paused_total_ns += host_ns() - s.clock.paused_since_host_ns;
+    }
+    show_status();
+}
+
+uint32_t speed_step(uint32_t fps, bool faster) {
+    const auto rank = [](uint32_t f) { return f == 0 ? UINT32_MAX : f; };
+    if (faster) {
+        for (uint32_t step : kSpeedSteps)
+            if (rank(step) > rank(fps)) return step;
+        return fps;
+    }
+    uint32_t below = fps;
+    for (uint32_t step : kSpeedSteps)
+        if (rank(step) < rank(fps)) below = step;
+    return below;
+}
+
+void step_speed(bool faster) {
+    State& s = state();
+    s.clock.frames_per_second = speed_step(s.clock.frames_per_second, faster);
+    s.keyboard.last_poll_slot = UINT64_MAX;  // slots of the new length start from now
+    show_status();
 }
 
 void pass_until(int64_t t_ns, bool wake_on_input) {
@@ -117,13 +185,15 @@ void pass_until(int64_t t_ns, bool wake_on_input) {
         s.virtual_ns = std::max(s.virtual_ns, t_ns);
         return;
     }
+    // Host input is taken while waiting, so a close request ends a delay or a retrace wait as
+    // soon as it comes; a pause meanwhile holds machine time, and so the wait.
     for (;;) {
         int64_t left = t_ns - now_ns();
         if (left <= 0 || signals::pending()) return;
-        if (wake_on_input && s.display) {
-            s.display->wait_input(left);
+        if (s.display) {
+            s.display->wait_input(s.clock.paused ? kSecondNs / 70 : left);
             pump_host();
-            if (!s.keyboard.buffer.empty()) return;
+            if (wake_on_input && !s.keyboard.buffer.empty()) return;
         } else {
             std::this_thread::sleep_for(
                 std::chrono::nanoseconds(std::min<int64_t>(left, kSecondNs / 10)));
@@ -131,10 +201,23 @@ void pass_until(int64_t t_ns, bool wake_on_input) {
     }
 }
 
+uint64_t poll_slot_at(int64_t t_ns) {
+    const uint32_t fps = state().clock.frames_per_second;
+    if (t_ns < 0 || fps == 0) return 0;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(t_ns) * fps / kSecondNs);
+}
+
+int64_t poll_slot_start(uint64_t slot) {
+    const uint32_t fps = std::max<uint32_t>(state().clock.frames_per_second, 1);
+    auto ns = (static_cast<unsigned __int128>(slot) * kSecondNs + fps - 1) / fps;
+    return static_cast<int64_t>(ns);
+}
+
 void service() {
     State& s = state();
     ++s.quiet.service_calls;
     signals::handle_pending();
+    if (s.clock.paused) hold_while_paused();
     deliver_timer_interrupts();
     refresh_display();
 }
@@ -145,6 +228,9 @@ void refresh_display() {
         uint64_t r = refresh_at(now_ns());
         if (r != s.presented_refresh) {
             s.presented_refresh = r;
+            // Once a refresh the host's input is taken whatever the program is doing, so a close
+            // request or the pause key is seen within a refresh even where it polls no keys.
+            if (!s.headless) pump_host();
             const display::Frame f = frame();
             s.display->present(f);
             if (may_wait_quietly(s)) s.quiet.shown.take(f);
@@ -221,16 +307,16 @@ void wait_quietly(uint64_t refresh) {
 
 void pace_poll(bool quiet) {
     State& s = state();
-    uint64_t r = refresh_at(now_ns());
-    if (s.settings.paced && r == s.keyboard.last_poll_refresh) {
+    uint64_t slot = poll_slot_at(now_ns());
+    if (s.clock.frames_per_second != 0 && slot == s.keyboard.last_poll_slot) {
         if (quiet)
-            wait_quietly(r);
+            wait_quietly(refresh_at(now_ns()));
         else
-            pass_until(refresh_start(r + 1), true);
+            pass_until(poll_slot_start(slot + 1), true);
         service();
-        r = refresh_at(now_ns());
+        slot = poll_slot_at(now_ns());
     }
-    s.keyboard.last_poll_refresh = r;
+    s.keyboard.last_poll_slot = slot;
 }
 
 void watch_for_end_of_input() {
@@ -243,8 +329,9 @@ void watch_for_end_of_input() {
         sc.watch_polls = 0;
     }
     ++sc.watch_polls;
-    bool out_of_patience = s.settings.paced ? now_ns() - sc.watch_start_ns >= kScriptPatienceNs
-                                            : sc.watch_polls >= kScriptPatiencePolls;
+    bool out_of_patience = s.clock.frames_per_second != 0
+                               ? now_ns() - sc.watch_start_ns >= kScriptPatienceNs
+                               : sc.watch_polls >= kScriptPatiencePolls;
     if (out_of_patience) finish(124, "input script ended while the program waited for input");
 }
 

@@ -91,7 +91,9 @@ namespace machine {
 void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefers,
           const display::HostDisplays& hosts) {
     std::string error;
-    auto settings = read_settings(error);
+    const std::string settings_file = settings_file_path();
+    write_default_settings_file(settings_file);
+    auto settings = read_settings(settings_file, error);
     if (!settings) refuse(name, error);
     machine::reset(*settings);
     machine::State& s = machine::state();
@@ -113,6 +115,7 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
     s.script.given = !settings->script.empty() || s.headless;
     s.virtual_clock = s.headless;
     if (!s.headless) signals::install_crash_restore();
+    machine::show_status();
     machine::service();
     body();
     halt(0);

@@ -1,11 +1,14 @@
 #include "pc/settings.h"
 
+#include <fcntl.h>
+#include <ini.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "pc/quote.h"
@@ -14,54 +17,282 @@ namespace pc {
 
 namespace {
 
-const char* env(const char* name) {
-    const char* v = std::getenv(name);
-    return v;
+// Takes `value` into `s`; false with what is wrong in `why` ("must be ..., not "x"").
+using Apply = bool (*)(Settings& s, const std::string& value, std::string& why);
+
+struct Setting {
+    const char* section;
+    const char* key;
+    const char* variable;
+    const char* fallback;  // as it would be written; "" for none
+    const char* about;     // the comment above it in the default file
+    Apply apply;
+};
+
+bool apply_display(Settings& s, const std::string& v, std::string& why) {
+    if (v != "headless" && v != "terminal" && v != "window") {
+        why = "must be headless, terminal or window, not " + quoted(v);
+        return false;
+    }
+    s.display = v;
+    return true;
+}
+
+bool apply_script(Settings& s, const std::string& v, std::string&) {
+    s.script = v;
+    return true;
+}
+
+bool apply_dump_dir(Settings& s, const std::string& v, std::string& why) {
+    struct stat st {};
+    if (stat(v.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(v.c_str(), W_OK | X_OK) != 0) {
+        why = quoted(v) + " is not a folder that can be written";
+        return false;
+    }
+    s.dump_dir = v;
+    return true;
+}
+
+// A whole number from `min` to `max`, digits only.
+std::optional<uint64_t> number(const std::string& v, uint64_t min, uint64_t max) {
+    if (v.empty() || v.size() > 10 || v.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const uint64_t n = std::strtoull(v.c_str(), nullptr, 10);
+    if (n < min || n > max) return std::nullopt;
+    return n;
+}
+
+bool apply_speed(Settings& s, const std::string& v, std::string& why) {
+    if (v == "paced") {
+        s.frames_per_second = kPacedFramesPerSecond;
+    } else if (v == "max") {
+        s.frames_per_second = 0;
+    } else if (auto n = number(v, 1, kPacedFramesPerSecond)) {
+        s.frames_per_second = static_cast<uint32_t>(*n);
+    } else {
+        why = "must be paced, max or a number of frames a second from 1 to 70, not " + quoted(v);
+        return false;
+    }
+    return true;
+}
+
+bool apply_heap(Settings& s, const std::string& v, std::string& why) {
+    auto n = number(v, 0, 0xFFFFFFFFull);
+    if (!n) {
+        why = "must be a number of bytes up to 4294967295, not " + quoted(v);
+        return false;
+    }
+    s.heap_bytes = static_cast<uint32_t>(*n);
+    return true;
+}
+
+bool apply_terminal_graphics(Settings& s, const std::string& v, std::string& why) {
+    if (v != "blocks" && v != "sixel" && v != "kitty") {
+        why = "must be blocks, sixel or kitty, not " + quoted(v);
+        return false;
+    }
+    s.terminal_graphics = v;
+    return true;
+}
+
+bool apply_escape_delay(Settings& s, const std::string& v, std::string& why) {
+    auto n = number(v, 0, 10000);
+    if (!n) {
+        why = "must be a number of milliseconds up to 10000, not " + quoted(v);
+        return false;
+    }
+    s.escape_delay_ms = static_cast<int>(*n);
+    return true;
+}
+
+std::optional<bool> yes_no(const std::string& v) {
+    if (v == "yes" || v == "true" || v == "on" || v == "1") return true;
+    if (v == "no" || v == "false" || v == "off" || v == "0") return false;
+    return std::nullopt;
+}
+
+bool apply_fullscreen(Settings& s, const std::string& v, std::string& why) {
+    auto b = yes_no(v);
+    if (!b) {
+        why = "must be yes or no, not " + quoted(v);
+        return false;
+    }
+    s.display_options.start_fullscreen = *b;
+    return true;
+}
+
+bool apply_scaling(Settings& s, const std::string& v, std::string& why) {
+    using display::Scaling;
+    if (v == "sharp")
+        s.display_options.scaling = Scaling::sharp;
+    else if (v == "integer")
+        s.display_options.scaling = Scaling::integer;
+    else if (v == "nearest")
+        s.display_options.scaling = Scaling::nearest;
+    else {
+        why = "must be sharp, integer or nearest, not " + quoted(v);
+        return false;
+    }
+    return true;
+}
+
+bool apply_screenshot_dir(Settings& s, const std::string& v, std::string&) {
+    s.display_options.screenshot_dir = v;
+    return true;
+}
+
+bool apply_screenshot_format(Settings& s, const std::string& v, std::string& why) {
+    if (v != "scaled" && v != "raw") {
+        why = "must be scaled or raw, not " + quoted(v);
+        return false;
+    }
+    s.display_options.screenshot_raw = v == "raw";
+    return true;
+}
+
+template <display::HostKey display::Options::*key>
+bool apply_key(Settings& s, const std::string& v, std::string& why) {
+    auto k = display::parse_host_key(v);
+    if (!k) {
+        why = "must be a key such as Pause, F12 or Ctrl+Insert, not " + quoted(v);
+        return false;
+    }
+    s.display_options.*key = *k;
+    return true;
+}
+
+using display::Options;
+
+// Every setting, in the order of the default file. Other settings join as one row each.
+constexpr Setting kSettings[] = {
+    {"machine", "display", "PC_DISPLAY", "",
+     "headless, terminal or window; empty: the window where one can be opened, else the terminal",
+     apply_display},
+    {"machine", "script", "PC_SCRIPT", "", "an input script that types for the user", apply_script},
+    {"machine", "dump_dir", "PC_DUMP_DIR", "", "the folder the input script's dumps go to",
+     apply_dump_dir},
+    {"machine", "speed", "PC_SPEED", "paced",
+     "paced (70 frames a second), a number of frames a second from 1 to 70, or max (unpaced)",
+     apply_speed},
+    {"machine", "heap", "PC_HEAP", "563200", "the programs' memory in bytes", apply_heap},
+    {"window", "fullscreen", "PC_FULLSCREEN", "no", "yes: start fullscreen", apply_fullscreen},
+    {"window", "scaling", "PC_SCALING", "sharp",
+     "sharp (even pixels, smooth edges), integer (whole multiples, black borders) or nearest",
+     apply_scaling},
+    {"terminal", "graphics", "PC_TERMINAL_GRAPHICS", "",
+     "how a terminal shows graphics: blocks, sixel or kitty; empty: the best it says it can",
+     apply_terminal_graphics},
+    {"terminal", "escape_delay", "ESCDELAY", "",
+     "milliseconds a lone Escape waits for the rest of a key's sequence", apply_escape_delay},
+    {"screenshots", "folder", "PC_SCREENSHOT_DIR", "",
+     "where screenshots go; empty: the pictures folder's pc-suite/, else the current folder",
+     apply_screenshot_dir},
+    {"screenshots", "format", "PC_SCREENSHOT_FORMAT", "scaled",
+     "scaled (4:3, as the screen shows it) or raw (the indexed picture at its own size)",
+     apply_screenshot_format},
+    {"keys", "pause", "PC_KEY_PAUSE", "Pause", "pause and go on, in the window",
+     apply_key<&Options::pause>},
+    {"keys", "terminal_pause", "PC_KEY_TERMINAL_PAUSE", "F11", "pause and go on, in a terminal",
+     apply_key<&Options::terminal_pause>},
+    {"keys", "slower", "PC_KEY_SLOWER", "Ctrl+F11", "fewer frames a second",
+     apply_key<&Options::slower>},
+    {"keys", "faster", "PC_KEY_FASTER", "Ctrl+F12", "more frames a second",
+     apply_key<&Options::faster>},
+    {"keys", "copy", "PC_KEY_COPY", "Ctrl+Insert", "copy the text screen to the clipboard",
+     apply_key<&Options::copy_text>},
+    {"keys", "screenshot", "PC_KEY_SCREENSHOT", "F12", "save a screenshot",
+     apply_key<&Options::screenshot>},
+    {"keys", "fullscreen", "PC_KEY_FULLSCREEN", "Alt+Enter", "fullscreen and back",
+     apply_key<&Options::fullscreen>},
+};
+
+const Setting* find_setting(std::string_view section, std::string_view key) {
+    for (const Setting& s : kSettings)
+        if (section == s.section && key == s.key) return &s;
+    return nullptr;
+}
+
+// The file being read: lines counted by its reader, so an error names its line.
+struct FileReading {
+    std::FILE* file = nullptr;
+    int line = 0;
+    bool line_ended = true;
+    Settings* settings = nullptr;
+    int error_line = 0;
+    std::string error;
+};
+
+char* read_line(char* buffer, int size, void* stream) {
+    auto* r = static_cast<FileReading*>(stream);
+    char* got = std::fgets(buffer, size, r->file);
+    if (got) {
+        if (r->line_ended) ++r->line;
+        const size_t n = std::string_view(got).size();
+        r->line_ended = n > 0 && got[n - 1] == '\n';
+    }
+    return got;
+}
+
+int take_line(void* user, const char* section, const char* key, const char* value) {
+    auto* r = static_cast<FileReading*>(user);
+    if (r->error_line != 0) return 1;  // one message: the first bad line
+    const Setting* s = find_setting(section, key);
+    std::string why;
+    if (!s) {
+        why = "no setting " + quoted(key) + " in [" + section + "]";
+    } else if (*value == '\0' || s->apply(*r->settings, value, why)) {
+        return 1;
+    } else {
+        why = std::string(key) + " " + why;
+    }
+    r->error_line = r->line;
+    r->error = why;
+    return 0;
+}
+
+bool read_file(const std::string& path, Settings& settings, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        if (errno == ENOENT) return true;
+        error = "cannot read the settings file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    FileReading r{f, 0, true, &settings, 0, ""};
+    const int bad_line = ini_parse_stream(read_line, &r, take_line, &r);
+    std::fclose(f);
+    if (bad_line == 0) return true;
+    if (bad_line < 0) {
+        error = "cannot read the settings file " + path;
+    } else if (r.error_line == bad_line) {
+        error = path + ", line " + std::to_string(bad_line) + ": " + r.error;
+    } else {
+        error = path + ", line " + std::to_string(bad_line) +
+                ": not a setting (key = value) or a [section]";
+    }
+    return false;
 }
 
 }  // namespace
 
-std::optional<Settings> read_settings(std::string& error) {
+std::string settings_file_path() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::string(config) + "/pc-suite/pc.ini";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.config/pc-suite/pc.ini";
+    return "";
+}
+
+std::optional<Settings> read_settings(const std::string& file, std::string& error) {
     Settings s;
-    if (const char* v = env("PC_DISPLAY"); v && *v) {
-        std::string_view d = v;
-        if (d != "headless" && d != "terminal" && d != "window") {
-            error = "PC_DISPLAY must be headless, terminal or window, not " + quoted(d);
+    if (!file.empty() && !read_file(file, s, error)) return std::nullopt;
+    for (const Setting& setting : kSettings) {
+        const char* v = std::getenv(setting.variable);
+        if (!v || !*v) continue;
+        std::string why;
+        if (!setting.apply(s, v, why)) {
+            error = std::string(setting.variable) + " " + why;
             return std::nullopt;
         }
-        s.display = d;
-    }
-    if (const char* v = env("PC_SCRIPT"); v && *v) s.script = v;
-    if (const char* v = env("PC_DUMP_DIR"); v && *v) {
-        s.dump_dir = v;
-        struct stat st {};
-        if (stat(v, &st) != 0 || !S_ISDIR(st.st_mode) || access(v, W_OK | X_OK) != 0) {
-            error = "PC_DUMP_DIR " + quoted(v) + " is not a folder that can be written";
-            return std::nullopt;
-        }
-    }
-    if (const char* v = env("PC_SPEED"); v && *v) {
-        std::string_view sp = v;
-        if (sp == "max") {
-            s.paced = false;
-        } else if (sp != "paced") {
-            error = "PC_SPEED must be paced or max, not " + quoted(sp);
-            return std::nullopt;
-        }
-    }
-    if (const char* v = env("PC_HEAP"); v && *v) {
-        std::string_view digits = v;
-        char* end = nullptr;
-        errno = 0;
-        unsigned long long n = std::strtoull(v, &end, 10);
-        const bool plain = std::all_of(digits.begin(), digits.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
-        });
-        if (!plain || *end != '\0' || errno != 0 || n > 0xFFFFFFFFull) {
-            error = "PC_HEAP must be a number of bytes up to 4294967295, not " + quoted(digits);
-            return std::nullopt;
-        }
-        s.heap_bytes = static_cast<uint32_t>(n);
     }
     if (const char* v = env("PC_TERMINAL_GRAPHICS"); v && *v) {
         std::string_view g = v;
@@ -84,6 +315,44 @@ std::optional<Settings> read_settings(std::string& error) {
         s.escape_delay_ms = static_cast<int>(ms);
     }
     return s;
+}
+
+std::string default_settings_file() {
+    std::string text =
+        "# Settings of the pc-suite programs. Each line that starts with \"#\" is a comment;\n"
+        "# remove the \"#\" before a setting to change it. A PC_* variable in the environment\n"
+        "# overrides the setting named beside it.\n";
+    std::string_view section;
+    for (const Setting& s : kSettings) {
+        if (section != s.section) {
+            section = s.section;
+            text += "\n[" + std::string(section) + "]\n";
+        }
+        text += "# " + std::string(s.about) + " (" + s.variable + ")\n";
+        text += "#" + std::string(s.key) + " = " + s.fallback + "\n";
+    }
+    return text;
+}
+
+void write_default_settings_file(const std::string& file) {
+    if (file.empty() || access(file.c_str(), F_OK) == 0) return;
+    // Each folder of the path, as `mkdir -p` makes them.
+    for (size_t slash = file.find('/', 1); slash != std::string::npos;
+         slash = file.find('/', slash + 1))
+        mkdir(file.substr(0, slash).c_str(), 0755);
+    // Written aside and linked into place, so a program starting at the same moment never reads
+    // half a file and a file that appeared meanwhile stays.
+    std::string temporary = file + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return;
+    const std::string text = default_settings_file();
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    fchmod(fd, 0644);
+    close(fd);
+    if (written && link(temporary.c_str(), file.c_str()) != 0) {
+        // Someone else's file came first, or the folder is read-only: either way it stays.
+    }
+    unlink(temporary.c_str());
 }
 
 }  // namespace pc

@@ -125,9 +125,11 @@ class Result:
 
 
 def run(program, script="", args=(), files=None, seed_data=True, env=None, stdin=None,
-        timeout=300, workdir=None, preexec_fn=None, wrapper=()):
+        timeout=300, workdir=None, preexec_fn=None, wrapper=(), settings=None):
     """Runs `program` headless in a fresh working folder with `script` as its input script.
 
+    Each run has a settings folder of its own (XDG_CONFIG_HOME), so the user's settings file
+    never reaches a test; `settings` is the text of the pc.ini in it.
     files: {name: bytes or str} written into the working folder after the seed from data/
     (a value of None removes that file). `wrapper` is a command the program runs under (such
     as setpriv), `preexec_fn` runs in the child first (such as a resource limit). Returns a
@@ -157,8 +159,15 @@ def run(program, script="", args=(), files=None, seed_data=True, env=None, stdin
     with os.fdopen(fd, "w", encoding="utf-8") as f:
         f.write(script)
     os.chmod(script_path, 0o644)
+    config = Path(tempfile.mkdtemp(prefix=f"e2e-{program}-config-"))
+    _made_here.append(config)
+    if settings is not None:
+        (config / "pc-suite").mkdir()
+        (config / "pc-suite" / "pc.ini").write_text(settings, encoding="utf-8")
     full_env = dict(os.environ)
     full_env.update({
+        "XDG_CONFIG_HOME": str(config),
+        "XDG_STATE_HOME": str(config / "state"),
         "PC_DISPLAY": "headless",
         "PC_SCRIPT": script_path,
         "PC_DUMP_DIR": str(workdir / "dumps"),
@@ -171,5 +180,7 @@ def run(program, script="", args=(), files=None, seed_data=True, env=None, stdin
                        input=stdin if stdin is not None else b"", preexec_fn=preexec_fn,
                        capture_output=True, timeout=timeout)
     os.unlink(script_path)
-    return Result(p.returncode, p.stdout.decode("utf-8", "replace"),
-                  p.stderr.decode("utf-8", "replace"), workdir)
+    result = Result(p.returncode, p.stdout.decode("utf-8", "replace"),
+                    p.stderr.decode("utf-8", "replace"), workdir)
+    result.config = config
+    return result

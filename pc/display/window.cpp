@@ -42,15 +42,19 @@ constexpr size_t kMaxPendingKeys = 256;
 // What the host thread hands the machine.
 struct HostEvents {
     std::vector<BiosKey> keys;
+    std::vector<HostCommand> commands;
     std::optional<std::pair<int16_t, int16_t>> pointer;
     bool quit = false;
-    bool empty() const { return keys.empty() && !pointer && !quit; }
+    bool empty() const { return keys.empty() && commands.empty() && !pointer && !quit; }
 };
 
 // The SDL side: the window, its renderer and textures, and the events. Runs on its own thread.
 class Host {
   public:
-    Host(std::string program, const Cp437Font& font) : program_(std::move(program)), font_(font) {}
+    Host(std::string program, const Cp437Font& font, const Options& options)
+        : program_(std::move(program)), font_(font), options_(options) {
+        keys_.keys = options;
+    }
     ~Host() {
         for (int fd : events_pipe)
             if (fd >= 0) ::close(fd);
@@ -80,6 +84,8 @@ class Host {
     void handle(const SDL_Event& e);
     void key_down(const SDL_KeyboardEvent& k);
     void push_keys(const std::vector<BiosKey>& keys);
+    void push_command(HostCommand command);
+    void copy_text();
     void mouse_moved(int x, int y);
     void update_host_cursor();
     void draw();
@@ -90,6 +96,7 @@ class Host {
 
     std::string program_;
     Cp437Font font_;
+    Options options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* source_ = nullptr;  // the picture at its own size
@@ -296,10 +303,28 @@ void Host::key_down(const SDL_KeyboardEvent& k) {
         case KeyPress::Kind::Screenshot:
             if (!k.repeat) screenshot();
             break;
+        case KeyPress::Kind::Pause:
+            if (!k.repeat) push_command(HostCommand::pause);
+            break;
+        case KeyPress::Kind::Slower:
+            push_command(HostCommand::slower);
+            break;
+        case KeyPress::Kind::Faster:
+            push_command(HostCommand::faster);
+            break;
+        case KeyPress::Kind::CopyText:
+            if (!k.repeat) copy_text();
+            break;
         case KeyPress::Kind::Text:
         case KeyPress::Kind::Ignored:
             break;
     }
+}
+
+void Host::push_command(HostCommand command) {
+    std::lock_guard lock(mutex);
+    events.commands.push_back(command);
+    input_ready.notify_all();
 }
 
 void Host::push_keys(const std::vector<BiosKey>& keys) {
@@ -488,6 +513,7 @@ void Window::pump(Input& input) {
         got = host_->take_events();
     }
     for (BiosKey k : got.keys) input.key(k);
+    for (HostCommand c : got.commands) input.command(c);
     if (got.pointer) input.pointer_moved(got.pointer->first, got.pointer->second);
     if (got.quit) input.quit();
 }
@@ -507,7 +533,8 @@ void Window::restore() {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window(const char* program, const Settings&, std::string& error) {
+std::unique_ptr<Display> make_window(const char* program, const Settings& settings,
+                                     std::string& error) {
     std::string why;
     auto font = load_psf(kConsoleFontPath, why);
     if (!font) {
@@ -519,7 +546,8 @@ std::unique_ptr<Display> make_window(const char* program, const Settings&, std::
         error = std::string(kConsoleFontPath) + " is not an 8x16 font";
         return nullptr;
     }
-    auto window = std::make_unique<Window>(std::make_unique<Host>(program, cp437_glyphs(*font)));
+    auto window =
+        std::make_unique<Window>(std::make_unique<Host>(program, cp437_glyphs(*font), settings.display_options));
     if (!window->start(error)) return nullptr;
     return window;
 }

@@ -1,6 +1,10 @@
 #include "pc/display/window_keys.h"
 
+#include <SDL2/SDL_stdinc.h>
+
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "pc/cp437.h"
 
@@ -230,12 +234,52 @@ uint8_t bios_scan_code(SDL_Scancode code) {
     }
 }
 
-KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod) {
-    const bool alt = mod & KMOD_LALT, any_alt = mod & KMOD_ALT;
+bool is_host_key(const HostKey& key, SDL_Scancode code, SDL_Keycode sym, uint16_t mod) {
+    if (key.ctrl != bool(mod & KMOD_CTRL) || key.alt != bool(mod & KMOD_ALT) ||
+        key.shift != bool(mod & KMOD_SHIFT))
+        return false;
+    const std::string& k = key.key;
+    // Letters and digits by the layout's character, the rest by the key's place.
+    if (k.size() == 1) return SDL_toupper(int(sym)) == k[0];
+    if (k.size() <= 3 && k[0] == 'F') {
+        const int n = std::atoi(k.c_str() + 1);
+        return code == SDL_Scancode(SDL_SCANCODE_F1 + n - 1);
+    }
+    const struct {
+        const char* name;
+        SDL_Scancode code;
+    } named[] = {
+        {"Insert", SDL_SCANCODE_INSERT},
+        {"Delete", SDL_SCANCODE_DELETE},
+        {"Home", SDL_SCANCODE_HOME},
+        {"End", SDL_SCANCODE_END},
+        {"PgUp", SDL_SCANCODE_PAGEUP},
+        {"PgDn", SDL_SCANCODE_PAGEDOWN},
+        {"Pause", SDL_SCANCODE_PAUSE},
+        {"ScrollLock", SDL_SCANCODE_SCROLLLOCK},
+        {"Enter", SDL_SCANCODE_RETURN},
+        {"Enter", SDL_SCANCODE_KP_ENTER},
+        {"Tab", SDL_SCANCODE_TAB},
+        {"Space", SDL_SCANCODE_SPACE},
+        {"Backspace", SDL_SCANCODE_BACKSPACE},
+        {"Esc", SDL_SCANCODE_ESCAPE},
+    };
+    for (const auto& n : named)
+        if (k == n.name && code == n.code) return true;
+    return false;
+}
+
+KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod, const Options& keys) {
+    const bool alt = mod & KMOD_LALT;
     const bool ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
-    if (code == SDL_SCANCODE_F12) return {KeyPress::Kind::Screenshot, {}};
-    if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && any_alt && !ctrl)
-        return {KeyPress::Kind::Fullscreen, {}};
+    using Kind = KeyPress::Kind;
+    const std::pair<const HostKey*, Kind> host_keys[] = {
+        {&keys.screenshot, Kind::Screenshot}, {&keys.fullscreen, Kind::Fullscreen},
+        {&keys.pause, Kind::Pause},           {&keys.slower, Kind::Slower},
+        {&keys.faster, Kind::Faster},         {&keys.copy_text, Kind::CopyText},
+    };
+    for (const auto& [key, kind] : host_keys)
+        if (is_host_key(*key, code, sym, mod)) return {kind, {}};
     if (!(mod & KMOD_NUM)) code = keypad_as_cursor_key(code);
     if (auto v = special_key(code))
         return bios(alt ? v->alt : ctrl ? v->ctrl : shift ? v->shift : v->normal);
@@ -270,7 +314,7 @@ KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod) {
 }
 
 KeyPress KeyTranslator::key_down(SDL_Scancode code, SDL_Keycode sym, uint16_t mod) {
-    KeyPress press = translate_key(code, sym, mod);
+    KeyPress press = translate_key(code, sym, mod, keys);
     if (press.kind == KeyPress::Kind::Text) {
         text_scan = press.key.scan;
         swallow_text = false;

@@ -34,7 +34,7 @@ std::filesystem::path make_scratch_folder() {
 void boot(const Boot& boot) {
     Settings settings;
     settings.display = "headless";
-    settings.paced = boot.paced;
+    settings.frames_per_second = boot.paced ? kPacedFramesPerSecond : 0;
     settings.heap_bytes = boot.heap_bytes;
     machine::reset(settings);
     machine::state().script.given = boot.typed_keys_only;

@@ -39,7 +39,9 @@ class MouseTest(unittest.TestCase):
 
     def test_bad_settings_and_scripts_stop_before_the_program(self):
         cases = [
-            ({"PC_SPEED": "fast"}, "", 'mousetest: PC_SPEED must be paced or max, not "fast"\n'),
+            ({"PC_SPEED": "fast"}, "",
+             'mousetest: PC_SPEED must be paced, max or a number of frames a second from 1 to 70, '
+             'not "fast"\n'),
             ({"PC_DISPLAY": "tv"}, "", 'mousetest: PC_DISPLAY must be headless, terminal or window, not "tv"\n'),
             ({"PC_HEAP": "12k"}, "", 'mousetest: PC_HEAP must be a number of bytes up to 4294967295, not "12k"\n'),
             ({"PC_DUMP_DIR": "/nonexistent/dumps"}, "",
@@ -53,6 +55,20 @@ class MouseTest(unittest.TestCase):
             self.assertFalse(r.has_dump("exit"))
         r = run("mousetest", "key Enter\nkey Shift\n", seed_data=False)
         self.assertIn("line 2:", r.stderr)
+        r = run("mousetest", seed_data=False, settings="[window]\nscaling = sharp\nzoom = 2\n")
+        self.assertEqual(r.code, 2)
+        self.assertRegex(r.stderr, r'^mousetest: /.*/pc-suite/pc.ini, line 3: no setting "zoom" in '
+                                   r'\[window\]\n$')
+
+    def test_the_settings_file_is_written_on_first_use_and_the_environment_overrides_it(self):
+        r = run("mousetest", "key Enter\n", seed_data=False)
+        self.assertEqual(r.code, 0)
+        self.assertTrue((r.config / "pc-suite" / "pc.ini").read_text().startswith("# Settings"))
+        r = run("mousetest", "idle 10\nkey Enter\n", seed_data=False, settings="[machine]\nspeed = 10\n")
+        self.assertEqual(r.dump("exit").time_ms, 1000)  # ten polls at 10 a second
+        r = run("mousetest", "idle 10\nkey Enter\n", seed_data=False, settings="[machine]\nspeed = 10\n",
+                env={"PC_SPEED": "paced"})
+        self.assertEqual(r.dump("exit").time_ms, 142)
 
     def test_signals_end_the_program_through_its_exit_path(self):
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):

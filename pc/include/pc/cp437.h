@@ -16,4 +16,13 @@ std::optional<uint8_t> unicode_to_cp437(char32_t c);
 // Appends `c` to `out` in UTF-8.
 void append_utf8(std::string& out, char32_t c);
 
+// The glyph of the text cell character `code`: as `cp437_to_unicode`, with 0 as a space.
+inline char32_t cell_glyph(uint8_t code) {
+    return code == 0 || code == 32 ? U' ' : cp437_to_unicode(code);
+}
+
+// The 80x25 text screen `cells` (character, attribute) as 25 lines of UTF-8, each ending in a
+// line feed, the box drawing as Unicode's.
+std::string text_screen_utf8(const uint8_t* cells);
+
 }  // namespace pc

@@ -43,9 +43,9 @@ struct Interrupts {
 };
 
 struct Keyboard {
-    std::deque<BiosKey> buffer;      // what the BIOS holds, at most kKeyBufferSize
-    std::deque<BiosKey> type_ahead;  // script keys waiting for room
-    uint64_t last_poll_refresh = UINT64_MAX;
+    std::deque<BiosKey> buffer;            // what the BIOS holds, at most kKeyBufferSize
+    std::deque<BiosKey> type_ahead;        // script keys waiting for room
+    uint64_t last_poll_slot = UINT64_MAX;  // see `poll_slot_at`
 };
 
 struct ScriptState {
@@ -70,6 +70,19 @@ struct Quiet {
     display::Snapshot shown;             // the picture last presented
 };
 
+// The clock's rules, kept here and in machine.cpp's clock functions: machine time is the host's
+// monotonic time since start less the time spent paused (headless: a virtual clock that moves only
+// when the machine lets time pass). Everything timed reads it: timer interrupts, the BIOS tick,
+// retrace, delays and the pacing of key polls, so pausing stops them all at once and a program's
+// own time stays consistent with the pace.
+struct Clock {
+    // Key polls are paced to at most this many a second (0: unpaced); the host keys step it.
+    uint32_t frames_per_second = 70;
+    bool paused = false;
+    int64_t paused_since_host_ns = 0;
+    int64_t paused_total_ns = 0;  // host time spent paused before now
+};
+
 struct Pointer {
     bool shown = false;
     int16_t x = 320, y = 100;
@@ -88,6 +101,7 @@ struct State {
     Pointer pointer;
     bool headless = true;  // no host screen: virtual clock, dumps
     bool virtual_clock = true;
+    Clock clock;
     int64_t virtual_ns = 0;
     int64_t real_start_ns = 0;
     bool status_read_last = false;  // the last port access was a read of 3DAh
@@ -108,6 +122,19 @@ int64_t now_ns();
 // Lets machine time pass until `t_ns`: the virtual clock jumps, the real one sleeps (waking early
 // for host input when `wake_on_input`).
 void pass_until(int64_t t_ns, bool wake_on_input);
+// Index of the pacing slot (1 / frames_per_second long) at `t_ns`, and the time a slot starts;
+// at 70 frames a second the slots are the display refreshes.
+uint64_t poll_slot_at(int64_t t_ns);
+int64_t poll_slot_start(uint64_t slot);
+
+// Tells the display the machine's status (paused, speed).
+void show_status();
+// Stops the machine's clock or lets it go on (the pause host key).
+void toggle_pause();
+// Steps the pace of key polls down or up (the speed host keys).
+void step_speed(bool faster);
+// The speed after `fps` one step down or up (0 is unpaced, the step above 70).
+uint32_t speed_step(uint32_t fps, bool faster);
 
 // Called at every service call: pending host signals, due timer interrupts, the display refresh.
 void service();

@@ -1,27 +1,49 @@
-// The machine's settings, read from the environment once at start (PC_DISPLAY, PC_SCRIPT,
-// PC_DUMP_DIR, PC_SPEED, PC_HEAP, PC_TERMINAL_GRAPHICS, and the terminal's ESCDELAY).
+// The machine's settings: the settings file $XDG_CONFIG_HOME/pc-suite/pc.ini (by default
+// ~/.config/pc-suite/pc.ini), then the environment's PC_* variables (and the terminal's
+// ESCDELAY) over it, read once at start. Every setting is one row of the table in settings.cpp,
+// with its section and key in the file, its variable, its default and the line that explains it
+// in the file written on first use.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "pc/display/options.h"
 #include "pc/heap.h"
 
 namespace pc {
+
+inline constexpr uint32_t kPacedFramesPerSecond = 70;
 
 struct Settings {
     std::string display;                  // "", "headless", "terminal" or "window"
     std::string script;                   // path of the input script, or empty
     std::optional<std::string> dump_dir;  // set when PC_DUMP_DIR is
-    bool paced = true;
+    // Key polls a second at most (1..70); 0 runs unpaced.
+    uint32_t frames_per_second = kPacedFramesPerSecond;
     uint32_t heap_bytes = kDefaultHeapBytes;
     // How the terminal display shows mode 13h: "" (the best the terminal answers it can
     // show), "blocks" (half blocks), "sixel" or "kitty".
     std::string terminal_graphics;
     std::optional<int> escape_delay_ms;  // the lone-Escape wait, when ESCDELAY sets it
+    display::Options display_options;    // the window's choices and the host keys
+
+    bool paced() const { return frames_per_second != 0; }
 };
 
-// The settings from `getenv`; on a bad value, nullopt and a one-line reason in `error`.
-std::optional<Settings> read_settings(std::string& error);
+// The settings file's path ("" when neither XDG_CONFIG_HOME nor HOME is set).
+std::string settings_file_path();
+
+// The settings from the file at `file` (none when it is empty or missing) and then the
+// environment. On a bad value, nullopt and a one-line reason in `error` naming the file and line
+// or the variable.
+std::optional<Settings> read_settings(const std::string& file, std::string& error);
+
+// The commented file of defaults, as written on first use.
+std::string default_settings_file();
+
+// Writes the default file at `file` when there is none yet (and its folders); a file that cannot
+// be written is left alone, as the defaults hold without it.
+void write_default_settings_file(const std::string& file);
 
 }  // namespace pc

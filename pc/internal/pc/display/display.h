@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/display/options.h"
 #include "pc/keyboard.h"
 #include "pc/runtime.h"
 #include "pc/settings.h"
@@ -57,12 +58,27 @@ struct Snapshot {
     Frame frame() const;
 };
 
+// What the user asks of the machine itself through a display's host keys.
+enum class HostCommand {
+    pause,   // stop the machine's clock, or let it go on
+    slower,  // fewer frames a second
+    faster,  // more frames a second
+};
+
+// The machine's own state, as a display shows it (in a title).
+struct Status {
+    bool paused = false;
+    uint32_t frames_per_second = 70;  // 0: unpaced
+    bool operator==(const Status&) const = default;
+};
+
 // What a display gives the machine.
 struct Input {
     virtual ~Input() = default;
     virtual void key(BiosKey key) = 0;                     // a key typed
     virtual void pointer_moved(int16_t x, int16_t y) = 0;  // driver coordinates
     virtual void quit() = 0;  // the user closed the display (as SIGTERM)
+    virtual void command(HostCommand command) = 0;
 };
 
 class Display {
@@ -76,6 +92,8 @@ class Display {
     // Waits at most `timeout_ns` for host input to arrive (an idle program waits here); returns
     // at once when some is there. The default sleeps the whole timeout.
     virtual void wait_input(int64_t timeout_ns);
+    // Shows the machine's status; called at start and whenever it changes.
+    virtual void show_status(const Status&) {}
     // Puts the host back as it was found; safe to call more than once.
     virtual void restore() = 0;
     // For crash signals: the most urgent part of `restore`, with async-signal-safe calls only.
@@ -104,6 +122,6 @@ struct HostDisplays {
 // terminal or window could be used.
 std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
                                       const HostDisplays& hosts, const char* title,
-                                      std::string& error);
+                                      const Options& options, std::string& error);
 
 }  // namespace pc::display

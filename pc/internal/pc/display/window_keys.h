@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/display/options.h"
 #include "pc/keyboard.h"
 
 namespace pc::display {
@@ -13,25 +14,37 @@ namespace pc::display {
 // What one key press means to the window.
 struct KeyPress {
     enum class Kind {
-        Ignored,     // no BIOS key
-        Bios,        // `key` goes to the machine
-        Text,        // the key types a character, which arrives as text input with `key.scan`
+        Ignored,  // no BIOS key
+        Bios,     // `key` goes to the machine
+        Text,     // the key types a character, which arrives as text input with `key.scan`
+        // Host keys, as the settings name them (by default):
         Fullscreen,  // Alt+Enter
         Screenshot,  // F12
+        Pause,       // Pause
+        Slower,      // Ctrl+F11
+        Faster,      // Ctrl+F12
+        CopyText,    // Ctrl+Insert
     };
     Kind kind = Kind::Ignored;
     BiosKey key;
 };
 
 // The meaning of pressing the physical key `scancode` (`sym` in the host's layout) with the
-// modifiers `mod`. Left Alt is the PC's Alt; right Alt stays free for the layout (AltGr).
-KeyPress translate_key(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
+// modifiers `mod`, the host keys of `keys` first. Left Alt is the PC's Alt; right Alt stays free
+// for the layout (AltGr).
+KeyPress translate_key(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod,
+                       const Options& keys = {});
+
+// True when the press is the host key `key`: its key with exactly its modifiers (either Alt
+// for Alt).
+bool is_host_key(const HostKey& key, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 
 // The BIOS scan code of the physical key (its set-1 code), 0 for keys the PC lacks.
 uint8_t bios_scan_code(SDL_Scancode scancode);
 
 // Joins key presses and the text input they type into BIOS keys.
 struct KeyTranslator {
+    Options keys;               // the host keys
     uint8_t text_scan = 0;      // scan code for the next text input
     bool swallow_text = false;  // the last press was a BIOS key: its text (Alt+letter) is not typed
 
@@ -40,7 +53,10 @@ struct KeyTranslator {
     // Text input in UTF-8: one BIOS key per character code page 437 has.
     std::vector<BiosKey> text(std::string_view utf8);
     // The window lost the keyboard: nothing is held any more.
-    void reset() { *this = KeyTranslator{}; }
+    void reset() {
+        text_scan = 0;
+        swallow_text = false;
+    }
 };
 
 }  // namespace pc::display
