@@ -160,6 +160,7 @@ def run(program, script="", args=(), files=None, seed_data=True, env=None, stdin
         f.write(script)
     os.chmod(script_path, 0o644)
     config = Path(tempfile.mkdtemp(prefix=f"e2e-{program}-config-"))
+    os.chmod(config, 0o755)  # a test may run the program as another user
     _made_here.append(config)
     if settings is not None:
         (config / "pc-suite").mkdir()

@@ -147,6 +147,17 @@ class OrbitsTest(unittest.TestCase):
         self.assertEqual(r.code, 0, r.stderr)
         self.assertEqual(r.dump("b").time_ms - r.dump("a").time_ms, 1000)
 
+    def test_a_slower_speed_runs_as_many_steps_a_second_as_it_says(self):
+        # At 20 frames a second the same 20 steps take a second instead of 2/7 of one.
+        script = "idle 10\ndump a\nidle 20\ndump b\nkey Esc\n"
+        fast = run("orbits", script, seed_data=False)
+        slow = run("orbits", script, seed_data=False, env={"PC_SPEED": "20"})
+        self.assertEqual(slow.code, 0, slow.stderr)
+        self.assertEqual(fast.dump("b").time_ms - fast.dump("a").time_ms, 286)
+        self.assertEqual(slow.dump("b").time_ms - slow.dump("a").time_ms, 1000)
+        self.assertEqual(slow.dump("b").pixels, fast.dump("b").pixels)
+        self.assertNotEqual(slow.dump("b").pixels, slow.dump("a").pixels)
+
     def test_a_heap_too_small_stops_with_error_203(self):
         # 2000 bytes cannot hold the ten body records; 20000 hold them but not the page.
         for heap, mode in (("2000", 3), ("20000", 19)):

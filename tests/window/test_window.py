@@ -201,7 +201,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(headless.code, 0, headless.stderr)
         dump = headless.dump("view")
         self.assertEqual(dump.mode, 19)
-        p = self.x.start("surfview", self.workdir)
+        p = self.x.start("surfview", self.workdir, {"PC_SCREENSHOT_FORMAT": "raw"})
         wid = self.x.wait_window("surfview")
         time.sleep(0.5)
         self.x.xdotool("type", "1")
@@ -222,7 +222,7 @@ class WindowTest(unittest.TestCase):
         headless = run("surfview", "dump menu\nkey 5\n")
         self.assertEqual(headless.code, 0, headless.stderr)
         expected = render_text(headless.dump("menu"))
-        p = self.x.start("surfview", self.workdir)
+        p = self.x.start("surfview", self.workdir, {"PC_SCREENSHOT_FORMAT": "raw"})
         wid = self.x.wait_window("surfview")
         shot = self.screenshot_showing(wid, "surfview", lambda shot: png_rgb_rows(shot) == expected)
         self.assertEqual(png_phys(shot), (27, 20))  # 720x400 shown as 4:3

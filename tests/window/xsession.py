@@ -55,6 +55,8 @@ class XSession:
             raise Unavailable("Xvfb did not start: " + (err[-1] if err else "no reason given"))
         self.display = ":" + number.decode().strip()
         self.programs = []
+        # The user's settings and remembered windows stay out of the tests.
+        self.home = tempfile.mkdtemp(prefix="xsession-home-")
         return self
 
     def start_window_manager(self):
@@ -74,9 +76,12 @@ class XSession:
         self.server.terminate()
         self.server.communicate()
         shutil.rmtree(self.fbdir, ignore_errors=True)
+        shutil.rmtree(self.home, ignore_errors=True)
 
     def env(self, extra=None):
-        env = dict(os.environ, DISPLAY=self.display, PC_DISPLAY="window")
+        env = dict(os.environ, DISPLAY=self.display, PC_DISPLAY="window",
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_STATE_HOME=os.path.join(self.home, "state"))
         env.pop("WAYLAND_DISPLAY", None)
         if os.environ.get("PC_SANITIZED") == "1":
             # SDL's video start-up leaves D-Bus and X library blocks behind in libraries it
