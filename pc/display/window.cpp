@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/cp437.h"
 #include "pc/display/factories.h"
 #include "pc/display/psf.h"
 #include "pc/display/window_capture.h"
@@ -69,6 +72,8 @@ class Host {
     std::mutex mutex;
     Snapshot mailbox;
     bool mailbox_new = false;
+    Status status;
+    bool status_new = false;
     HostEvents events;
     // Holds a byte while `events` is not empty, so that the machine's thread can wait for
     // events and signals at once.
@@ -91,6 +96,9 @@ class Host {
     void draw();
     void screenshot();
     void set_notice(const std::string& text);
+    void draw_notice(int output_w, int output_h);
+    void update_title();
+    void remember_place();
     Rect picture_in_output();
     void close();
 
@@ -99,9 +107,9 @@ class Host {
     Options options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* source_ = nullptr;  // the picture at its own size
-    SDL_Texture* scaled_ = nullptr;  // enlarged by whole factors
-    Size source_size_, scaled_size_;
+    SDL_Texture* source_ = nullptr;  // the picture, enlarged by whole factors for sharp scaling
+    SDL_Texture* notice_ = nullptr;  // the notice shown over the border in fullscreen
+    Size source_size_, notice_size_;
     int max_texture_ = 4096;
     KeyTranslator keys_;
     Snapshot screen_;
@@ -114,6 +122,9 @@ class Host {
     bool quit_sent_ = false;
     bool pipe_full_ = false;  // under `mutex`
     std::optional<std::chrono::steady_clock::time_point> notice_until_;
+    std::string notice_text_;
+    Status status_;
+    WindowPlace windowed_;  // the place the window has when not fullscreen
 };
 
 void Host::events_added() {
@@ -127,6 +138,56 @@ HostEvents Host::take_events() {
     return std::exchange(events, {});
 }
 
+// The file that keeps where `program`'s window was: $XDG_STATE_HOME/pc-suite/<program>.window
+// (~/.local/state/...), "" when there is no home.
+std::string place_file(const std::string& program) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string dir = state && *state == '/' ? std::string(state)
+                      : home && *home        ? std::string(home) + "/.local/state"
+                                             : "";
+    if (dir.empty()) return "";
+    return dir + "/pc-suite/" + program + ".window";
+}
+
+std::optional<WindowPlace> read_place(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    return parse_place(line);
+}
+
+void write_place(const std::string& file, const WindowPlace& place) {
+    if (file.empty()) return;
+    for (size_t slash = file.find('/', 1); slash != std::string::npos;
+         slash = file.find('/', slash + 1))
+        mkdir(file.substr(0, slash).c_str(), 0755);
+    std::ofstream(file) << format_place(place);
+}
+
+// True when some of `place` lies on a screen that is there now.
+bool on_a_screen(const WindowPlace& place) {
+    const SDL_Rect r{place.x, place.y, place.w, place.h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect d{}, both{};
+        if (SDL_GetDisplayBounds(i, &d) == 0 && SDL_IntersectRect(&r, &d, &both)) return true;
+    }
+    return false;
+}
+
+// The title: the program, then what differs from a plain run (the speed, a pause), then a notice.
+std::string window_title(const std::string& program, const Status& status,
+                         const std::string& notice) {
+    std::string title = program;
+    if (status.frames_per_second == 0)
+        title += " - unpaced";
+    else if (status.frames_per_second != kRefreshesPerSecond)
+        title += " - " + std::to_string(status.frames_per_second) + " frames a second";
+    if (status.paused) title += " - paused";
+    if (!notice.empty()) title += " - " + notice;
+    return title;
+}
+
 bool Host::open(std::string& error) {
     if (pipe2(events_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("cannot open a window: ") + std::strerror(errno);
@@ -135,20 +196,37 @@ bool Host::open(std::string& error) {
     // The machine handles the host's signals; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The class desktop entries match the window by (StartupWMClass); a user's own stays.
+    const std::string wm_class = "pc-suite-" + program_;
+    setenv("SDL_VIDEO_X11_WMCLASS", wm_class.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", wm_class.c_str(), 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    // Without an X or Wayland display SDL falls back to drivers that show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = std::string(
+                    "cannot open a window: no X or Wayland display (SDL's video driver "
+                    "would be \"") +
+                driver + "\", which shows nothing)";
+        SDL_Quit();
         return false;
     }
     SDL_Rect desktop{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const Size size = initial_window_size(desktop.w, desktop.h);
-    window_ = SDL_CreateWindow(program_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.w, size.h, SDL_WINDOW_RESIZABLE);
+    windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, false};
+    if (auto place = read_place(place_file(program_)); place && on_a_screen(*place))
+        windowed_ = *place;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options_.start_fullscreen || windowed_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(program_.c_str(), windowed_.x, windowed_.y, windowed_.w, windowed_.h,
+                               flags);
     if (window_) {
         // Presenting waits for the host's refresh; that only ever holds up this thread.
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     }
     wake_event = SDL_RegisterEvents(1);
@@ -160,18 +238,24 @@ bool Host::open(std::string& error) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
         max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
-    if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) max_texture_ = 0;
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_SetWindowTitle(window_, window_title(program_, status_, "").c_str());
     SDL_StartTextInput();
     return true;
 }
 
 void Host::close() {
-    if (scaled_) SDL_DestroyTexture(scaled_);
+    if (window_) {
+        remember_place();
+        WindowPlace kept = windowed_;
+        kept.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (kept.x != int(SDL_WINDOWPOS_CENTERED)) write_place(place_file(program_), kept);
+    }
+    if (notice_) SDL_DestroyTexture(notice_);
     if (source_) SDL_DestroyTexture(source_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    scaled_ = source_ = nullptr;
+    notice_ = source_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
@@ -205,6 +289,11 @@ void Host::run() {
         if (stop) break;
         {
             std::lock_guard lock(mutex);
+            if (status_new) {
+                status_ = status;
+                status_new = false;
+                update_title();
+            }
             if (mailbox_new) {
                 const bool pointer_was_shown = screen_.pointer.shown, was_text = screen_.is_text();
                 screen_ = mailbox;
@@ -221,7 +310,9 @@ void Host::run() {
         blink_ = blink;
         if (notice_until_ && std::chrono::steady_clock::now() >= *notice_until_) {
             notice_until_.reset();
-            SDL_SetWindowTitle(window_, program_.c_str());
+            notice_text_.clear();
+            update_title();
+            if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) dirty_ = true;
         }
         if (dirty_) draw();
     }
@@ -268,6 +359,11 @@ void Host::handle(const SDL_Event& e) {
                     mouse_x_ = mouse_y_ = -1;
                     update_host_cursor();
                     break;
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    remember_place();
+                    dirty_ = true;
+                    break;
                 default:
                     dirty_ = true;
                     break;  // exposed, resized, shown, ...
@@ -277,9 +373,9 @@ void Host::handle(const SDL_Event& e) {
             dirty_ = true;
             break;
         case SDL_RENDER_DEVICE_RESET:
-            if (scaled_) SDL_DestroyTexture(scaled_);
+            if (notice_) SDL_DestroyTexture(notice_);
             if (source_) SDL_DestroyTexture(source_);
-            scaled_ = source_ = nullptr;
+            notice_ = source_ = nullptr;
             dirty_ = true;
             break;
         default:
@@ -324,7 +420,7 @@ void Host::key_down(const SDL_KeyboardEvent& k) {
 void Host::push_command(HostCommand command) {
     std::lock_guard lock(mutex);
     events.commands.push_back(command);
-    input_ready.notify_all();
+    events_added();
 }
 
 void Host::push_keys(const std::vector<BiosKey>& keys) {
@@ -338,7 +434,23 @@ void Host::push_keys(const std::vector<BiosKey>& keys) {
 Rect Host::picture_in_output() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return picture_rect(w, h);
+    if (options_.scaling != Scaling::integer) return picture_rect(w, h);
+    const Size source =
+        screen_.is_text() ? Size{kTextWidth, kTextHeight} : Size{kGraphicsWidth, kGraphicsHeight};
+    return integer_rect(source, w, h);
+}
+
+void Host::remember_place() {
+    // Only a plain window's place is kept; fullscreen and maximised sizes are the screen's.
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void Host::update_title() {
+    SDL_SetWindowTitle(window_, window_title(program_, status_, notice_text_).c_str());
 }
 
 void Host::mouse_moved(int x, int y) {
@@ -367,13 +479,31 @@ void Host::draw() {
     dirty_ = false;
     render(screen_, font_, blink_, true, picture_);
     const Size size{picture_.width, picture_.height};
-    if (!source_ || !(source_size_ == size)) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const Rect r = picture_in_output();
+    // Sharp scaling enlarges each pixel here to a block of whole rows and columns, at least as
+    // large as the picture is shown, so the renderer's one linear pass down to the picture's
+    // size keeps the pixels even; integer and nearest scaling hand the renderer the picture
+    // as it is.
+    int fx = 1, fy = 1;
+    if (options_.scaling == Scaling::sharp) {
+        const Size pre = sharp_prescale(size, {r.w, r.h}, max_texture_);
+        fx = pre.w / size.w;
+        fy = pre.h / size.h;
+    }
+    const Size texture{size.w * fx, size.h * fy};
+    if (!source_ || !(source_size_ == texture)) {
         if (source_) SDL_DestroyTexture(source_);
         source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
-        source_size_ = size;
+                                    SDL_TEXTUREACCESS_STREAMING, texture.w, texture.h);
+        source_size_ = texture;
         if (!source_) return;
     }
+    const bool exact = texture.w == r.w && texture.h == r.h;
+    SDL_SetTextureScaleMode(source_, options_.scaling == Scaling::sharp && !exact
+                                         ? SDL_ScaleModeLinear
+                                         : SDL_ScaleModeNearest);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         const DacEntry& c = picture_.palette[i];
@@ -384,44 +514,82 @@ void Host::draw() {
     int pitch;
     if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return;
     for (int y = 0; y < size.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        auto* first = static_cast<uint8_t*>(texels) + size_t(y) * fy * pitch;
+        auto* row = reinterpret_cast<uint32_t*>(first);
         const uint8_t* in = &picture_.pixels[size_t(y) * size.w];
-        for (int x = 0; x < size.w; ++x) row[x] = colours[in[x]];
+        if (fx == 1) {
+            for (int x = 0; x < size.w; ++x) row[x] = colours[in[x]];
+        } else {
+            for (int x = 0; x < size.w; ++x) {
+                const uint32_t c = colours[in[x]];
+                for (int k = 0; k < fx; ++k) row[x * fx + k] = c;
+            }
+        }
+        for (int k = 1; k < fy; ++k)
+            std::memcpy(first + size_t(k) * pitch, first, size_t(texture.w) * 4);
     }
     SDL_UnlockTexture(source_);
 
-    const Rect r = picture_in_output();
     const SDL_Rect dest{r.x, r.y, r.w, r.h};
-    SDL_Texture* shown = source_;
-    const Size scaled = max_texture_ ? sharp_prescale(size, {r.w, r.h}, max_texture_) : size;
-    if (!(scaled == size)) {
-        if (!scaled_ || !(scaled_size_ == scaled)) {
-            if (scaled_) SDL_DestroyTexture(scaled_);
-            scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, scaled.w, scaled.h);
-            scaled_size_ = scaled;
-            if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-        }
-        if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-            SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-            SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            shown = scaled_;
-        }
-    } else {
-        // Already at least as large as the window wants: only smoothing down is left.
-        SDL_SetTextureScaleMode(
-            source_, r.w == size.w && r.h == size.h ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, shown, nullptr, &dest);
+    SDL_RenderCopy(renderer_, source_, nullptr, &dest);
+    if (notice_until_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+        draw_notice(ow, oh);
     SDL_RenderPresent(renderer_);
 }
 
+void Host::draw_notice(int output_w, int output_h) {
+    // One line in the VGA font, light on dark grey, in the output's top left corner: only ever
+    // on the renderer, never in the picture.
+    constexpr int kPad = 4;
+    const int columns = std::min<int>(int(notice_text_.size()), (output_w - 2 * kPad) / 8);
+    if (columns <= 0) return;
+    const Size size{columns * 8 + 2 * kPad, kCellHeight + 2 * kPad};
+    if (!notice_ || !(notice_size_ == size)) {
+        if (notice_) SDL_DestroyTexture(notice_);
+        notice_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
+        notice_size_ = size;
+        if (!notice_) return;
+    }
+    void* texels;
+    int pitch;
+    if (SDL_LockTexture(notice_, nullptr, &texels, &pitch) != 0) return;
+    for (int y = 0; y < size.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        for (int x = 0; x < size.w; ++x) {
+            const int col = (x - kPad) / 8, line = y - kPad;
+            bool lit = false;
+            if (x >= kPad && col < columns && line >= 0 && line < kCellHeight) {
+                const auto ch = static_cast<unsigned char>(notice_text_[size_t(col)]);
+                lit = font_[ch < 128 ? ch : '?'][line] & (0x80 >> ((x - kPad) % 8));
+            }
+            row[x] = lit ? 0xFFE0E0E0u : 0xFF303030u;
+        }
+    }
+    SDL_UnlockTexture(notice_);
+    const int scale = output_h >= 960 ? 2 : 1;
+    const SDL_Rect at{2 * kPad, 2 * kPad, size.w * scale, size.h * scale};
+    SDL_RenderCopy(renderer_, notice_, nullptr, &at);
+}
+
 void Host::set_notice(const std::string& text) {
-    SDL_SetWindowTitle(window_, (program_ + " - " + text).c_str());
+    notice_text_ = text;
     notice_until_ = std::chrono::steady_clock::now() + kNoticeTime;
+    update_title();
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) dirty_ = true;
+}
+
+void Host::copy_text() {
+    if (!screen_.is_text()) {
+        set_notice("nothing to copy: the screen shows graphics");
+        return;
+    }
+    if (SDL_SetClipboardText(text_screen_utf8(screen_.text.data()).c_str()) == 0)
+        set_notice("the screen's text is on the clipboard");
+    else
+        set_notice(std::string("cannot copy: ") + SDL_GetError());
 }
 
 void Host::screenshot() {
@@ -429,9 +597,12 @@ void Host::screenshot() {
     Picture shot;
     render(screen_, font_, Blink{}, false, shot);
     std::string error;
+    std::string dir = screenshot_folder(options_.screenshot_dir);
     char cwd[4096];
-    const std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    if (auto name = write_screenshot(shot, dir, std::time(nullptr), error))
+    if (dir == "." && getcwd(cwd, sizeof cwd)) dir = cwd;
+    const std::string text = screen_.is_text() ? text_screen_utf8(screen_.text.data()) : "";
+    if (auto name =
+            write_screenshot(shot, text, dir, std::time(nullptr), options_.screenshot_raw, error))
         set_notice("screenshot saved as " + dir + "/" + *name);
     else
         set_notice("no screenshot: " + error);
@@ -448,6 +619,7 @@ class Window final : public Display {
     void present(const Frame& frame) override;
     void pump(Input& input) override;
     void wait_input(int64_t timeout_ns) override;
+    void show_status(const Status& status) override;
     void restore() override;
 
   private:
@@ -502,6 +674,16 @@ void Window::present(const Frame& frame) {
         std::lock_guard lock(host_->mutex);
         host_->mailbox = presented_;
         host_->mailbox_new = true;
+    }
+    wake();
+}
+
+void Window::show_status(const Status& status) {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(host_->mutex);
+        host_->status = status;
+        host_->status_new = true;
     }
     wake();
 }

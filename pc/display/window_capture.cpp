@@ -1,12 +1,16 @@
 #include "pc/display/window_capture.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <numeric>
+#include <string_view>
 
 #include "pc/png.h"
 
@@ -28,8 +32,58 @@ std::string screenshot_name(const std::tm& t, int n) {
     return s + ".png";
 }
 
-std::optional<std::string> write_screenshot(const Picture& picture, const std::string& dir,
-                                            std::time_t now, std::string& error) {
+Picture upscaled_4_3(const Picture& picture) {
+    const int w = picture.width, h = picture.height;
+    if (w <= 0 || h <= 0) return picture;
+    // The smallest width factor that makes every row a whole number of rows too, else two.
+    int fx = 2;
+    for (int f = 1; f <= 8; ++f) {
+        if ((w * f * 3) % (4 * h) == 0) {
+            fx = f;
+            break;
+        }
+    }
+    Picture out;
+    out.width = w * fx;
+    out.height = out.width * 3 / 4;
+    out.palette = picture.palette;
+    out.pixels.resize(size_t(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t* in = &picture.pixels[size_t(int64_t{y} * h / out.height) * w];
+        uint8_t* row = &out.pixels[size_t(y) * out.width];
+        for (int x = 0; x < out.width; ++x) row[x] = in[x / fx];
+    }
+    return out;
+}
+
+std::string screenshot_folder(const std::string& chosen) {
+    if (!chosen.empty()) return chosen;
+    // The pictures folder as the user's folders file names it: XDG_PICTURES_DIR="$HOME/...".
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dirs_file = config && *config == '/' ? std::string(config) + "/user-dirs.dirs"
+                                  : home && *home ? std::string(home) + "/.config/user-dirs.dirs"
+                                                  : "";
+    std::ifstream in(dirs_file);
+    std::string line, pictures;
+    while (std::getline(in, line)) {
+        constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        pictures = line.substr(key.size(), line.size() - key.size() - 1);
+        if (pictures.rfind("$HOME", 0) == 0) pictures = (home ? home : "") + pictures.substr(5);
+    }
+    struct stat st {};
+    if (pictures.empty() || pictures[0] != '/' || stat(pictures.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+        return ".";
+    const std::string ours = pictures + "/pc-suite";
+    if (mkdir(ours.c_str(), 0755) != 0 && errno != EEXIST) return ".";
+    return ours;
+}
+
+std::optional<std::string> write_screenshot(const Picture& picture, const std::string& text,
+                                            const std::string& dir, std::time_t now, bool raw,
+                                            std::string& error) {
     std::tm local{};
     localtime_r(&now, &local);
     for (int n = 0; n < kMaxClashes; ++n) {
@@ -44,19 +98,32 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
             error = "cannot write " + path + ": " + std::strerror(errno);
             return std::nullopt;
         }
+        const Picture shown = raw ? Picture{} : upscaled_4_3(picture);
+        const Picture& p = raw ? picture : shown;
         PngPicture png;
-        png.width = picture.width;
-        png.height = picture.height;
-        png.pixels = picture.pixels.data();
-        png.palette = picture.palette.data();
-        // Pixels per unit across and down: the shown picture is 4:3 whatever its size.
-        const uint32_t across = uint32_t(picture.width) * 3, down = uint32_t(picture.height) * 4;
-        png.aspect_x = across / std::gcd(across, down);
-        png.aspect_y = down / std::gcd(across, down);
+        png.width = p.width;
+        png.height = p.height;
+        png.pixels = p.pixels.data();
+        png.palette = p.palette.data();
+        if (raw) {
+            // Pixels per unit across and down: the shown picture is 4:3 whatever its size.
+            const uint32_t across = uint32_t(p.width) * 3, down = uint32_t(p.height) * 4;
+            png.aspect_x = across / std::gcd(across, down);
+            png.aspect_y = down / std::gcd(across, down);
+        }
         if (!write_png(fd, png)) {
             unlink(path.c_str());
             error = "cannot write " + path;
             return std::nullopt;
+        }
+        if (!text.empty()) {
+            const std::string text_path = path.substr(0, path.size() - 4) + ".txt";
+            std::ofstream out(text_path, std::ios::binary);
+            out << text;
+            if (!out.flush()) {
+                error = "cannot write " + text_path;
+                return std::nullopt;
+            }
         }
         return name;
     }

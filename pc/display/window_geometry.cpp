@@ -1,6 +1,8 @@
 #include "pc/display/window_geometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace pc::display {
 
@@ -16,6 +18,44 @@ Rect picture_rect(int w, int h) {
     const bool wide = int64_t{w} * 3 >= int64_t{h} * 4;
     const int pw = wide ? h * 4 / 3 : w, ph = wide ? h : w * 3 / 4;
     return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+Rect integer_rect(Size source, int w, int h) {
+    if (source.w <= 0 || source.h <= 0 || source.w > w || source.h > h) return picture_rect(w, h);
+    // Among the whole factors that fit, the shape nearest 4:3, then the largest.
+    int best_fx = 1, best_fy = 1;
+    double best_error = 1e9;
+    for (int fy = 1; fy * source.h <= h; ++fy) {
+        for (int fx = 1; fx * source.w <= w; ++fx) {
+            const double shape = double(fx * source.w) / double(fy * source.h);
+            const double error = std::abs(std::log(shape * 3 / 4));
+            if (error < best_error - 1e-9 ||
+                (error < best_error + 1e-9 && fx * fy > best_fx * best_fy)) {
+                best_error = error;
+                best_fx = fx;
+                best_fy = fy;
+            }
+        }
+    }
+    const int pw = best_fx * source.w, ph = best_fy * source.h;
+    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+std::string format_place(const WindowPlace& p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.w) + " " +
+           std::to_string(p.h) + " " + (p.fullscreen ? "1" : "0") + "\n";
+}
+
+std::optional<WindowPlace> parse_place(const std::string& text) {
+    WindowPlace p;
+    int full = 0, end = 0;
+    if (std::sscanf(text.c_str(), "%d %d %d %d %d%n", &p.x, &p.y, &p.w, &p.h, &full, &end) != 5)
+        return std::nullopt;
+    if (text.find_first_not_of(" \n", size_t(end)) != std::string::npos) return std::nullopt;
+    if (p.w < 320 || p.h < 240 || p.w > 65535 || p.h > 65535 || (full != 0 && full != 1))
+        return std::nullopt;
+    p.fullscreen = full == 1;
+    return p;
 }
 
 Size initial_window_size(int desktop_w, int desktop_h) {

@@ -53,9 +53,9 @@ TEST(WindowCapture, NeverOverwritesAndMarksThePixelShape) {
     std::ofstream(dir / screenshot_name(local, 0)) << "keep me";
 
     std::string error;
-    auto first = write_screenshot(graphics, dir.string(), now, error);
+    auto first = write_screenshot(graphics, "", dir.string(), now, true, error);
     ASSERT_TRUE(first) << error;
-    auto second = write_screenshot(text, dir.string(), now, error);
+    auto second = write_screenshot(text, "", dir.string(), now, true, error);
     ASSERT_TRUE(second) << error;
     EXPECT_EQ(*first, screenshot_name(local, 1));
     EXPECT_EQ(*second, screenshot_name(local, 2));
@@ -64,8 +64,38 @@ TEST(WindowCapture, NeverOverwritesAndMarksThePixelShape) {
     EXPECT_EQ(phys(read(dir / *first)), (std::pair<uint32_t, uint32_t>{6, 5}));
     EXPECT_EQ(phys(read(dir / *second)), (std::pair<uint32_t, uint32_t>{27, 20}));
 
-    EXPECT_FALSE(write_screenshot(graphics, (dir / "missing").string(), now, error));
+    EXPECT_FALSE(write_screenshot(graphics, "", (dir / "missing").string(), now, true, error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
+// By default a screenshot is the picture as shown, 4:3 with square pixels, and a text screen's
+// text comes beside it.
+TEST(WindowCapture, ScaledShotsAreFourToThreeWithTheTextBeside) {
+    const fs::path dir = fs::temp_directory_path() / "window_capture_scaled_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Picture graphics{320, 200, std::vector<uint8_t>(64000, 0), {}};
+    graphics.pixels[199 * 320 + 319] = 9;  // the last pixel: a 5x6 block at the corner
+    const Picture big = upscaled_4_3(graphics);
+    EXPECT_EQ(big.width, 1600);
+    EXPECT_EQ(big.height, 1200);
+    EXPECT_EQ(big.pixels[1194 * 1600 + 1595], 9);
+    EXPECT_EQ(big.pixels[1193 * 1600 + 1599], 0);
+    EXPECT_EQ(big.pixels[1199 * 1600 + 1594], 0);
+    const Picture text_big = upscaled_4_3(Picture{720, 400, std::vector<uint8_t>(288000, 1), {}});
+    EXPECT_EQ(text_big.width, 1440);
+    EXPECT_EQ(text_big.height, 1080);
+
+    std::string error;
+    auto name = write_screenshot(graphics, "A \u2500\n", dir.string(), 1700000000, false, error);
+    ASSERT_TRUE(name) << error;
+    const std::string png = read(dir / *name);
+    EXPECT_EQ(phys(png), (std::pair<uint32_t, uint32_t>{0, 0}));
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x06\x40\0\0\x04\xb0", 8));  // 1600x1200
+    fs::path txt = dir / *name;
+    txt.replace_extension(".txt");
+    EXPECT_EQ(read(txt), "A \u2500\n");
     fs::remove_all(dir);
 }
 

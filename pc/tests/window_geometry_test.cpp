@@ -76,4 +76,33 @@ TEST(WindowGeometry, HostPointerMapsToDriverCoordinates) {
     }
 }
 
+// Integer scaling: whole factors only, the shape nearest 4:3, black borders around.
+TEST(WindowGeometry, IntegerScalingUsesWholeFactors) {
+    const struct {
+        Size source;
+        int w, h;
+        Rect out;
+    } cases[] = {
+        {{320, 200}, 640, 480, {0, 40, 640, 400}},      // 2x2: the nearest 4:3 that fits
+        {{320, 200}, 1280, 1024, {0, 12, 1280, 1000}},  // 4x5: 1.28, near 4:3
+        {{320, 200}, 1920, 1080, {320, 40, 1280, 1000}},
+        {{720, 400}, 1440, 1080, {0, 140, 1440, 800}},  // 2x2 over 1x2 (0.9) and 1x1
+        {{320, 200}, 330, 250, {5, 25, 320, 200}},
+        {{720, 400}, 640, 480, {0, 0, 640, 480}},  // too small: the plain 4:3 picture
+    };
+    for (const auto& c : cases) {
+        const Rect r = integer_rect(c.source, c.w, c.h);
+        EXPECT_EQ(r, c.out) << c.source.w << "x" << c.source.h << " in " << c.w << "x" << c.h
+                            << " gives " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+}
+
+TEST(WindowGeometry, PlacesReadBackAndBadOnesAreRefused) {
+    const WindowPlace p{-10, 40, 1280, 960, true};
+    EXPECT_EQ(parse_place(format_place(p)), p);
+    for (const char* bad : {"", "1 2 3", "0 0 100 100 0", "0 0 640 480 2", "0 0 640 480 0 x",
+                            "a b c d e", "0 0 99999999999 480 0"})
+        EXPECT_FALSE(parse_place(bad)) << bad;
+}
+
 }  // namespace

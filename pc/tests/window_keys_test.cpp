@@ -36,6 +36,12 @@ TEST(WindowKeys, KeysWithTheirModifiers) {
         {SDL_SCANCODE_F10, SDLK_F10, KMOD_LALT, Kind::Bios, {0, 0x71}},
         {SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, Kind::Bios, {0, 0x85}},
         {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, Kind::Screenshot, {}},
+        // The host keys the window keeps for itself, by default.
+        {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, Kind::Pause, {}},
+        {SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL, Kind::Slower, {}},
+        {SDL_SCANCODE_F12, SDLK_F12, KMOD_RCTRL, Kind::Faster, {}},
+        {SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LCTRL, Kind::CopyText, {}},
+        {SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT, Kind::Bios, {0, 0x87}},
         {SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, Kind::Bios, {0, 71}},
         {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, Kind::Bios, {0, 72}},
         {SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT, Kind::Bios, {0, 72}},
@@ -83,6 +89,22 @@ TEST(WindowKeys, KeysWithTheirModifiers) {
                                     << int(p.key.ch) << ", " << int(p.key.scan) << ")";
         }
     }
+}
+
+// Host keys from the settings take their keys from the machine; the defaults they replace are
+// ordinary keys again.
+TEST(WindowKeys, HostKeysFollowTheSettings) {
+    pc::display::Options keys;
+    keys.pause = {false, false, false, "P"};
+    keys.pause.ctrl = true;
+    keys.screenshot = {false, false, true, "F10"};
+    EXPECT_EQ(translate_key(SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL, keys).kind, Kind::Pause);
+    EXPECT_EQ(translate_key(SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL | KMOD_LSHIFT, keys).kind,
+              Kind::Bios);
+    EXPECT_EQ(translate_key(SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT, keys).kind, Kind::Screenshot);
+    const KeyPress f12 = translate_key(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, keys);
+    EXPECT_EQ(f12.kind, Kind::Text);
+    EXPECT_EQ(translate_key(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, keys).kind, Kind::Text);
 }
 
 TEST(WindowKeys, TextInputBecomesCodePage437WithTheKeysScanCode) {

@@ -1,4 +1,5 @@
-// F12 screenshots of the window: PNG files in the current folder, never overwriting one.
+// Screenshots of the window: PNG files (and the text of a text screen) in the screenshot folder,
+// never overwriting one.
 #pragma once
 #include <ctime>
 #include <optional>
@@ -11,9 +12,20 @@ namespace pc::display {
 // "screenshot-YYYYMMDD-HHMMSS.png" for local time `t`, with "-N" before ".png" when `n` > 0.
 std::string screenshot_name(const std::tm& t, int n);
 
-// Writes `picture` into the folder `dir` under the first free screenshot name for `now`, with a
-// pHYs chunk that makes it 4:3. Returns the name, or nullopt with the reason in `error`.
-std::optional<std::string> write_screenshot(const Picture& picture, const std::string& dir,
-                                            std::time_t now, std::string& error);
+// The picture enlarged to 4:3 with square pixels, each pixel a block of whole rows and columns
+// where the sizes allow (320x200 becomes 1600x1200 exactly; 720x400 becomes 1440x1080).
+Picture upscaled_4_3(const Picture& picture);
+
+// Writes `picture` into the folder `dir` under the first free screenshot name for `now`:
+// enlarged to 4:3 (`upscaled_4_3`), or with `raw` at its own size with a pHYs chunk that makes
+// it 4:3. A text screen's `text` (UTF-8), when not empty, goes beside it in a .txt of the same
+// name. Returns the PNG's name, or nullopt with the reason in `error`.
+std::optional<std::string> write_screenshot(const Picture& picture, const std::string& text,
+                                            const std::string& dir, std::time_t now, bool raw,
+                                            std::string& error);
+
+// The folder screenshots go to: `chosen` when set, else the pictures folder's pc-suite/ (made
+// when missing) from the user's folders file, else the current folder.
+std::string screenshot_folder(const std::string& chosen);
 
 }  // namespace pc::display

@@ -1,6 +1,8 @@
 // Where the window shows the PC's 4:3 picture, and how host pointer positions map back.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace pc::display {
 
@@ -16,6 +18,21 @@ struct Size {
 
 // The largest 4:3 rectangle centred in an output of `w` x `h`; the rest is black borders.
 Rect picture_rect(int w, int h);
+
+// Integer scaling: the picture of `source` pixels enlarged by whole factors across and down, as
+// large as fits an output of `w` x `h` with its shape nearest 4:3, centred; the rest is black
+// borders. When not even the picture's own size fits, the 4:3 `picture_rect`.
+Rect integer_rect(Size source, int w, int h);
+
+// Where a program's window was when it closed, kept in the user's state folder.
+struct WindowPlace {
+    int x = 0, y = 0, w = 0, h = 0;  // the window's place and size when not fullscreen
+    bool fullscreen = false;
+    bool operator==(const WindowPlace&) const = default;
+};
+// "x y w h fullscreen" on one line, and back; nullopt for anything else or a size below 320x240.
+std::string format_place(const WindowPlace& place);
+std::optional<WindowPlace> parse_place(const std::string& text);
 
 // The first window size: the largest multiple of 640x480 that leaves a margin on a desktop of
 // `desktop_w` x `desktop_h` (640x480 when none does).
