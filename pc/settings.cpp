@@ -294,26 +294,6 @@ std::optional<Settings> read_settings(const std::string& file, std::string& erro
             return std::nullopt;
         }
     }
-    if (const char* v = env("PC_TERMINAL_GRAPHICS"); v && *v) {
-        std::string_view g = v;
-        if (g != "blocks" && g != "sixel" && g != "kitty") {
-            error = "PC_TERMINAL_GRAPHICS must be blocks, sixel or kitty, not \"" + std::string(g) +
-                    "\"";
-            return std::nullopt;
-        }
-        s.terminal_graphics = g;
-    }
-    if (const char* v = env("ESCDELAY"); v && *v) {
-        char* end = nullptr;
-        errno = 0;
-        long ms = std::strtol(v, &end, 10);
-        if (*end != '\0' || errno != 0 || ms < 0 || ms > 10000) {
-            error = "ESCDELAY must be a number of milliseconds up to 10000, not \"" +
-                    std::string(v) + "\"";
-            return std::nullopt;
-        }
-        s.escape_delay_ms = static_cast<int>(ms);
-    }
     return s;
 }
 

@@ -728,8 +728,8 @@ std::unique_ptr<Display> make_window(const char* program, const Settings& settin
         error = std::string(kConsoleFontPath) + " is not an 8x16 font";
         return nullptr;
     }
-    auto window =
-        std::make_unique<Window>(std::make_unique<Host>(program, cp437_glyphs(*font), settings.display_options));
+    auto window = std::make_unique<Window>(
+        std::make_unique<Host>(program, cp437_glyphs(*font), settings.display_options));
     if (!window->start(error)) return nullptr;
     return window;
 }

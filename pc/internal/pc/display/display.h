@@ -122,6 +122,6 @@ struct HostDisplays {
 // terminal or window could be used.
 std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
                                       const HostDisplays& hosts, const char* title,
-                                      const Options& options, std::string& error);
+                                      std::string& error);
 
 }  // namespace pc::display
