@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -129,9 +130,24 @@ Picture make_picture() {
     return pic;
 }
 
+constexpr const char* kUsage =
+    "usage: starspic [OUTPUT]\n"
+    "Writes skyintro's title picture to OUTPUT (default STARS.PIC); the same file every time.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A name that looks like an option is refused rather than written: ./-name writes such a file.
+    if (argc > 2 || first.starts_with("-")) {
+        if (first.starts_with("-")) std::fprintf(stderr, "starspic: unknown option %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     const char* path = argc > 1 ? argv[1] : "STARS.PIC";
     const std::array<Rgb, 256> pal = make_palette();
     const Picture pic = make_picture();

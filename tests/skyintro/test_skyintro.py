@@ -1,6 +1,7 @@
 """skyintro end to end: the picture file's errors, the instruction frame, the band palette's
 cycling, and the key that ends it."""
 
+import os
 import subprocess
 import tempfile
 import unittest
@@ -209,7 +210,20 @@ class ShippedPicture(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             out = Path(tmp) / "STARS.PIC"
             subprocess.run([str(BIN_DIR / "starspic"), str(out)], check=True)
-            self.assertEqual(out.read_bytes(), shipped, "data/STARS.PIC is out of date")
+            self.assertEqual(out.read_bytes(), shipped, "starspic made another picture this time")
+
+    def test_generator_refuses_what_it_does_not_know(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            run_tool = lambda *args: subprocess.run([str(BIN_DIR / "starspic"), *args], cwd=tmp,
+                                                    capture_output=True, text=True)
+            p = run_tool("--help")
+            self.assertEqual((p.returncode, p.stderr), (0, ""))
+            self.assertTrue(p.stdout.startswith("usage: starspic [OUTPUT]\n"), p.stdout)
+            for args in (["--output=x"], ["-o", "x"], ["A.PIC", "B.PIC"]):
+                p = run_tool(*args)
+                self.assertEqual(p.returncode, 2, args)
+                self.assertIn("usage: starspic", p.stderr)
+            self.assertEqual(os.listdir(tmp), [], "nothing is written")
 
     def test_shipped_picture_is_a_starfield_with_a_valid_palette(self):
         data = (DATA_DIR / "STARS.PIC").read_bytes()

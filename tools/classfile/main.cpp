@@ -17,10 +17,22 @@ namespace {
 
 constexpr int kMaxReportedErrors = 20;
 
+constexpr const char* kUsage =
+    "usage: classfile list CLASS.DAT\n"
+    "       classfile build STUDENTS.CSV CLASS.DAT\n";
+
 int usage() {
-    std::cerr << "usage: classfile list CLASS.DAT\n"
-                 "       classfile build STUDENTS.CSV CLASS.DAT\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int help() {
+    std::cout << kUsage
+              << "\n"
+                 "list writes the students of a class file as CSV on standard output; build makes\n"
+                 "the class file anew from CSV lines \"id,last_name,first_name,hours,class_year\"\n"
+                 "(the header line is optional), and writes nothing when a line is bad.\n";
+    return 0;
 }
 
 int list(const std::string& path) {
@@ -93,6 +105,9 @@ int build(const std::string& csv_path, const std::string& out_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        return help();
+    }
     if (argc == 3 && std::strcmp(argv[1], "list") == 0) return list(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "build") == 0) return build(argv[2], argv[3]);
     return usage();
