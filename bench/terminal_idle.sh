@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${PC_BIN_DIR:-$root/build/bin}" && pwd)
 work=$(mktemp -d)
 server=pcterm-bench-$$
-cp "$root"/data/* "$work"/ 2>/dev/null || true
+cp -L "$root"/build/test-data/* "$work"/ 2>/dev/null || true
 
 cleanup() { tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT

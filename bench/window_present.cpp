@@ -21,7 +21,7 @@ using namespace pc::display;
 
 Cp437Font console_font() {
     std::string error;
-    auto font = load_psf(kConsoleFontPath, error);
+    auto font = load_psf(console_font_path(), error);
     return font ? cp437_glyphs(*font) : Cp437Font{};
 }
 

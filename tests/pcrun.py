@@ -20,7 +20,7 @@ import zlib
 from pathlib import Path
 
 BIN_DIR = Path(os.environ.get("PC_BIN_DIR", Path(__file__).resolve().parent.parent / "build" / "bin"))
-DATA_DIR = Path(os.environ.get("PC_DATA_DIR", Path(__file__).resolve().parent.parent / "data"))
+DATA_DIR = Path(os.environ.get("PC_DATA_DIR", Path(__file__).resolve().parent.parent / "build" / "test-data"))
 SANITIZED = os.environ.get("PC_SANITIZED", "0") == "1"
 KEEP_RUNS = os.environ.get("PC_KEEP_RUNS", "0") == "1"
 

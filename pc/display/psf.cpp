@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <filesystem>
+#include <sstream>
 #include <unordered_map>
 
 #include "pc/cp437.h"
@@ -42,6 +44,22 @@ std::optional<std::vector<uint8_t>> read_all(const std::string& path, std::strin
 }
 
 }  // namespace
+
+std::vector<std::string> console_font_paths() {
+    std::vector<std::string> paths;
+    std::istringstream list(PC_CONSOLE_FONTS);  // the paths, joined by ':' at configure time
+    for (std::string path; std::getline(list, path, ':');) paths.push_back(path);
+    return paths;
+}
+
+std::string console_font_path() {
+    const std::vector<std::string> paths = console_font_paths();
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return paths.front();
+}
 
 std::optional<PsfFont> load_psf(const std::string& path, std::string& error) {
     auto data = read_all(path, error);

@@ -718,14 +718,15 @@ void Window::restore() {
 std::unique_ptr<Display> make_window(const char* program, const Settings& settings,
                                      std::string& error) {
     std::string why;
-    auto font = load_psf(kConsoleFontPath, why);
+    const std::string font_path = console_font_path();
+    auto font = load_psf(font_path, why);
     if (!font) {
-        error = "the window needs the VGA font " + std::string(kConsoleFontPath) +
-                " (Debian package console-data): " + why;
+        error =
+            "the window needs the VGA font " + font_path + " (Debian package console-data): " + why;
         return nullptr;
     }
     if (font->height != kCellHeight) {
-        error = std::string(kConsoleFontPath) + " is not an 8x16 font";
+        error = font_path + " is not an 8x16 font";
         return nullptr;
     }
     auto window = std::make_unique<Window>(

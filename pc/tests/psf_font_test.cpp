@@ -26,7 +26,7 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
 
 TEST(PsfFont, ReadsTheConsoleFontWithItsUnicodeTable) {
     std::string error;
-    auto font = load_psf(pc::display::kConsoleFontPath, error);
+    auto font = load_psf(pc::display::console_font_path(), error);
     ASSERT_TRUE(font) << error;
     EXPECT_EQ(font->height, 16);
     EXPECT_EQ(font->glyph_count(), 256);

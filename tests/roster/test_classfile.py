@@ -1,4 +1,4 @@
-"""tools/classfile: class files to CSV and back, its errors, and the sample school in data/."""
+"""tools/classfile: class files to CSV and back, its errors, and the sample school made from its CSVs."""
 
 import subprocess
 import shutil
@@ -10,7 +10,7 @@ from pcrun import BIN_DIR, DATA_DIR
 from rosterkit import record
 
 TOOL = BIN_DIR / "classfile"
-SCHOOL = Path(__file__).resolve().parents[2] / "tools" / "classfile" / "school"
+SCHOOL = Path(__file__).resolve().parents[2] / "data" / "roster" / "school"
 HEADER = "id,last_name,first_name,hours,class_year\n"
 
 
@@ -38,6 +38,12 @@ class ClassFileTool(unittest.TestCase):
             self.assertEqual(out.read_bytes(), (DATA_DIR / dat).read_bytes(), dat)
             self.assertEqual(classfile("list", out).stdout,
                              (SCHOOL / f"{csv_name}.csv").read_text(encoding="utf-8"))
+
+    def test_help_goes_to_standard_output(self):
+        p = classfile("--help")
+        self.assertEqual((p.returncode, p.stderr), (0, ""))
+        self.assertTrue(p.stdout.startswith("usage: classfile list CLASS.DAT\n"), p.stdout)
+        self.assertEqual(classfile("--bogus").returncode, 2)
 
     def test_round_trip_of_awkward_names(self):
         csv_text = (HEADER + '12345678,"O\'Neil, Jr",Zoë,12.50,1\n'

@@ -6,7 +6,7 @@ from pathlib import Path
 
 from rosterkit import DESKTOP, attrs, class_file, padded, record, roster, text
 
-SCHOOL = Path(__file__).resolve().parents[2] / "tools" / "classfile" / "school"
+SCHOOL = Path(__file__).resolve().parents[2] / "data" / "roster" / "school"
 OPEN = "key Enter Enter\n"  # the File pull-down, Load class...
 EXIT = "key Enter Up Enter\n"  # back on the bar (File): Exit program
 

@@ -16,8 +16,10 @@ struct PsfFont {
     int glyph_count() const { return height ? static_cast<int>(glyphs.size()) / height : 0; }
 };
 
-// The default font of the console, the VGA's 8x16.
-inline constexpr const char* kConsoleFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
+// Where the console's default font, the VGA's 8x16, may be (pc/display/console-fonts.txt, the
+// list scripts/install-deps checks too), and the first of them that exists, else the first.
+std::vector<std::string> console_font_paths();
+std::string console_font_path();
 
 // Reads the font at `path`; on failure nullopt and a one-line reason in `error`.
 std::optional<PsfFont> load_psf(const std::string& path, std::string& error);

@@ -1,0 +1,181 @@
+// pc-suite: runs one of the suite's programs in the user's data folder for it, made on first use
+// from the shipped data, so that the programs find their files in the current folder as on DOS.
+// The programs and the shipped data are found relative to this launcher's own folder, so an
+// installation works wherever it is put.
+//
+//   pc-suite PROGRAM [ARGS]     the program, with exactly ARGS
+//   pc-suite TOOL [ARGS]        classfile or starspic, in the current folder
+//   pc-suite where PROGRAM      the program's data folder
+//   pc-suite --help | --version
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "seed.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    const char* name;
+    const char* summary;
+};
+
+constexpr Entry kPrograms[] = {
+    {"roster", "students' community-service hours, in text mode"},
+    {"surfview", "three surfaces and a freeform object (BOX.DAT) in 3D"},
+    {"shadeview", "a shaded surface; its argument is the grid size, 1 to 63"},
+    {"orbits", "the Sun and the nine planets"},
+    {"skyintro", "the title and instruction screen of orbits"},
+    {"mousetest", "320x200 graphics with the mouse pointer, until Enter"},
+};
+constexpr Entry kTools[] = {
+    {"classfile", "a roster class file to CSV and back"},
+    {"starspic", "makes skyintro's picture STARS.PIC"},
+};
+
+bool listed(const auto& entries, std::string_view name) {
+    for (const Entry& e : entries) {
+        if (name == e.name) return true;
+    }
+    return false;
+}
+
+int fail(const std::string& message, int code) {
+    std::fprintf(stderr, "pc-suite: %s\n", message.c_str());
+    return code;
+}
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+fs::path home() {
+    if (const std::string h = env("HOME"); !h.empty()) return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+// An XDG base folder: the variable when it holds an absolute path (a relative one is ignored,
+// as the base-directory rules say), else the default under the home folder.
+fs::path xdg_folder(const char* variable, const char* fallback) {
+    const fs::path value = env(variable);
+    return value.is_absolute() ? value : home() / fallback;
+}
+
+// Where every program's data folder lies: PC_SUITE_HOME, else $XDG_DATA_HOME/pc-suite.
+fs::path data_root() {
+    if (const std::string h = env("PC_SUITE_HOME"); !h.empty()) return fs::absolute(h);
+    return xdg_folder("XDG_DATA_HOME", ".local/share") / "pc-suite";
+}
+
+fs::path settings_file() {
+    return xdg_folder("XDG_CONFIG_HOME", ".config") / "pc-suite" / "pc.ini";
+}
+
+// The launcher's own folder, through which the programs and the shipped data are found.
+fs::path own_folder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
+void help(const fs::path& shipped) {
+    std::printf(
+        "usage: pc-suite PROGRAM [ARGS]\n"
+        "       pc-suite where PROGRAM\n"
+        "       pc-suite --help | --version\n"
+        "\n"
+        "Runs a program of the PC suite in its data folder, which is made on first use from\n"
+        "the files the suite ships; a file that is there is never overwritten. The program\n"
+        "gets exactly ARGS.\n"
+        "\n"
+        "Programs:\n");
+    for (const Entry& e : kPrograms) std::printf("  %-10s  %s\n", e.name, e.summary);
+    std::printf("\nTools, run in the current folder (each answers --help):\n");
+    for (const Entry& e : kTools) std::printf("  %-10s  %s\n", e.name, e.summary);
+    std::printf(
+        "\n"
+        "Data folder:  %s/PROGRAM\n"
+        "              (PC_SUITE_HOME, else $XDG_DATA_HOME/pc-suite, else "
+        "~/.local/share/pc-suite)\n"
+        "Shipped data: %s/PROGRAM\n"
+        "Settings:     %s\n"
+        "              (the environment overrides the file)\n"
+        "  PC_DISPLAY   headless, terminal or window (default: the window where one can be\n"
+        "               opened, else the terminal; roster prefers the terminal)\n"
+        "  PC_SCRIPT    an input script: the keys to type, and when to dump the screen\n"
+        "  PC_DUMP_DIR  the folder for dumps (default: the data folder)\n"
+        "  PC_SPEED     paced (70 frames a second), 1 to 70 frames a second, or max\n"
+        "  PC_HEAP      the programs' heap in bytes (default 563200)\n"
+        "  PC_RECORD    write the session as an input script\n"
+        "  PC_CAPTURE   write the run as an animated GIF or PNG\n"
+        "\n"
+        "Host keys: Alt+Enter fullscreen, F12 screenshot (window); Ctrl-C ends the program,\n"
+        "Ctrl-Z suspends it (terminal). See pc-suite(6).\n",
+        data_root().c_str(), shipped.c_str(), settings_file().c_str());
+}
+
+int run(const fs::path& binary, char** args) {
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (char** a = args; *a; ++a) argv.push_back(*a);
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    return fail("cannot run " + binary.string() + ": " + std::strerror(errno), 127);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path self = own_folder();
+    if (self.empty()) return fail("cannot find its own folder through /proc/self/exe", 1);
+    const fs::path programs = (self / PC_SUITE_PROGRAM_DIR).lexically_normal();
+    const fs::path shipped = (self / PC_SUITE_DATA_DIR).lexically_normal();
+    if (argc < 2) return fail("no program given (pc-suite --help lists them)", 2);
+    const std::string_view first = argv[1];
+    if (first == "--help" || first == "-h") {
+        if (argc > 2) return fail("--help takes nothing after it", 2);
+        help(shipped);
+        return 0;
+    }
+    if (first == "--version") {
+        if (argc > 2) return fail("--version takes nothing after it", 2);
+        std::printf("pc-suite %s\n", PC_SUITE_VERSION);
+        return 0;
+    }
+    if (first == "where") {
+        if (argc != 3) return fail("usage: pc-suite where PROGRAM", 2);
+        if (!listed(kPrograms, argv[2])) {
+            return fail("unknown program '" + std::string(argv[2]) + "'", 2);
+        }
+        std::printf("%s\n", (data_root() / argv[2]).c_str());
+        return 0;
+    }
+    if (first.starts_with("-")) {
+        return fail("unknown option '" + std::string(first) + "' (pc-suite --help lists them)", 2);
+    }
+    if (listed(kTools, first)) return run(programs / first, argv + 2);
+    if (!listed(kPrograms, first)) {
+        return fail("unknown program '" + std::string(first) + "' (pc-suite --help lists them)", 2);
+    }
+
+    const fs::path folder = data_root() / first;
+    std::string error;
+    if (!launcher::seed_folder(shipped / first, folder, error)) {
+        return fail("cannot make the data folder " + folder.string() + ": " + error, 1);
+    }
+    if (chdir(folder.c_str()) != 0) {
+        return fail("cannot enter " + folder.string() + ": " + std::strerror(errno), 1);
+    }
+    return run(programs / first, argv + 2);
+}
