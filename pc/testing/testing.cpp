@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "pc/display/display.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/script.h"
@@ -29,6 +30,24 @@ std::filesystem::path make_scratch_folder() {
     return pattern;
 }
 
+// A display that keeps what it is shown.
+class WatchingDisplay : public display::Display {
+  public:
+    void present(const display::Frame& frame) override {
+        if (frame.text) pages.emplace_back(frame.text, frame.text + display::kTextBytes);
+    }
+    void pump(display::Input&) override {}
+    void restore() override {}
+    std::vector<std::vector<uint8_t>> pages;
+};
+
+WatchingDisplay* watching = nullptr;
+int64_t disk_read_ns = 0;
+
+void pass_disk_time() {
+    machine::pass_until(machine::now_ns() + disk_read_ns, false);
+}
+
 }  // namespace
 
 void boot(const Boot& boot) {
@@ -38,6 +57,24 @@ void boot(const Boot& boot) {
     settings.heap_bytes = boot.heap_bytes;
     machine::reset(settings);
     machine::state().script.given = boot.typed_keys_only;
+    machine::state().display.reset();
+    watching = nullptr;
+    dos::set_read_hook(nullptr);
+}
+
+void watch_display() {
+    auto display = std::make_unique<WatchingDisplay>();
+    watching = display.get();
+    machine::state().display = std::move(display);
+}
+
+std::vector<std::vector<uint8_t>> shown_text_pages() {
+    return watching ? watching->pages : std::vector<std::vector<uint8_t>>{};
+}
+
+void slow_disk(int64_t ns) {
+    disk_read_ns = ns;
+    dos::set_read_hook(ns > 0 ? pass_disk_time : nullptr);
 }
 
 BiosKey key(std::string_view name) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "machine_helpers.h"
+#include "pc/clock.h"
 #include "pc/heap.h"
 #include "roster/settings.h"
 
@@ -219,6 +221,29 @@ TEST_F(LoadClassRun, LoadingStopsWhenMemoryRunsLow) {
     type("Enter Esc");
     run_command();
     EXPECT_EQ(loaded_count, 10);
+}
+
+TEST_F(LoadClassRun, ASlowLoadShowsItsGaugesOnTheDisplay) {
+    // Each record takes a refresh to read: the display shows the gauges filling up, although
+    // the load loop makes no call that waits or polls.
+    write_class("FRESHMAN.DAT", std::vector<std::string>(50, "Slow"));
+    pc::testing::watch_display();
+    pc::testing::slow_disk(pc::kSecondNs / pc::kRefreshesPerSecond + 1);  // a refresh, rounded up
+    type("Enter Esc");
+    run_command();
+    std::set<int> records_shown;
+    for (const std::vector<uint8_t>& page : pc::testing::shown_text_pages()) {
+        auto cell = [&](int x, int y) { return page[((y - 1) * 80 + x - 1) * 2]; };
+        std::string title;
+        for (int x = 32; x < 48; ++x) title += static_cast<char>(cell(x, 7));
+        if (title != "Loading Class...") continue;
+        int full = 0;
+        while (full < 50 && cell(23 + full, 9) == 0xB2) ++full;
+        records_shown.insert(full);
+    }
+    // Each read shows the gauge as it stood before it: 0 to 49 records.
+    EXPECT_EQ(records_shown.size(), 50u);
+    EXPECT_EQ(*records_shown.rbegin(), 49);
 }
 
 }  // namespace

@@ -69,6 +69,15 @@ void pass_ns(int64_t ns);
 // The timer chip's divisor of 1193180 Hz (1..65536).
 uint32_t pit_divisor();
 
+// From now until the next boot the machine shows itself on a display that keeps the text page
+// of every refresh it presents, in order.
+void watch_display();
+std::vector<std::vector<uint8_t>> shown_text_pages();
+
+// A slow disk until the next boot: every host read of a DOS file first lets `ns` of machine time
+// pass, as a slow drive would (0: the disk takes no time).
+void slow_disk(int64_t ns);
+
 // What a window must give back when it closes: the text page and the free heap.
 struct ScreenAndHeap {
     std::vector<uint8_t> text;
