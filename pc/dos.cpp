@@ -75,9 +75,10 @@ bool bare_name(std::string_view name) {
     return true;
 }
 
-// DOS accepts no control character and none of these in a file name.
+// DOS accepts no control character and none of these in a file name; nor is DEL, a control
+// to the host, let through.
 bool valid_name(std::string_view name) {
-    constexpr std::string_view kRefused = "\"*+,/:;<=>?[\\]|";
+    constexpr std::string_view kRefused = "\"*+,/:;<=>?[\\]|\x7F";
     return std::none_of(name.begin(), name.end(), [&](char c) {
         return static_cast<unsigned char>(c) < 0x20 || kRefused.find(c) != std::string_view::npos;
     });

@@ -2,6 +2,7 @@
 #include "pc/dos.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,8 +127,93 @@ TEST_F(DosFiles, TextLinesEndAtCrLfLfOrCrAndTheTextAtCtrlZ) {
          "abc",
          {}},
         {std::string(600, 'x') + "\r\ny", {std::string(600, 'x'), "y"}},
+        {std::string(511, 'x') + "\r\ny", {std::string(511, 'x'), "y"}},  // CR LF split by a read
     };
     for (const Case& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << "bytes: " << c.bytes;
+}
+
+TEST_F(DosFiles, ALineKeepsWhatTheCallerTakesAndSkipsTheRest) {
+    put("T.TXT", "abcdefgh\r\n" + std::string(300000, 'y') + "\nij\x1A");
+    auto f = dos::open_file("T.TXT", dos::Access::read);
+    std::string line;
+    std::vector<std::string> lines;
+    while (dos::read_line(f.handle, line, 5)) lines.push_back(line);
+    dos::close_file(f.handle);
+    EXPECT_EQ(lines, (std::vector<std::string>{"abcde", "yyyyy", "ij"}));
+}
+
+TEST_F(DosFiles, NamesNoDosAcceptsNeverReachTheHost) {
+    const std::string names[] = {"A*B",
+                                 "Q?",
+                                 "<X>",
+                                 "P|Q",
+                                 "\"Q\"",
+                                 "A+B",
+                                 "A,B",
+                                 "A;B",
+                                 "A=B",
+                                 "[X]",
+                                 "\x01X",
+                                 "X\x1B[2J",
+                                 "X\x7FY" + std::string(),
+                                 std::string("A\0B", 3)};
+    for (const std::string& name : names) {
+        EXPECT_EQ(dos::create_file(name).error, dos::kPathNotFound) << name;
+        EXPECT_EQ(dos::open_or_create_file(name).error, dos::kPathNotFound) << name;
+        EXPECT_EQ(dos::open_file(name, dos::Access::read).error, dos::kPathNotFound) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
+    // Code page 437 above 7Fh is a letter to DOS, and its UTF-8 glyph on the host.
+    auto f = dos::create_file("\x9B\x82T\x90.DAT");
+    ASSERT_TRUE(f);
+    dos::close_file(f.handle);
+    EXPECT_TRUE(fs::exists("¢éTÉ.DAT"));
+    EXPECT_TRUE(dos::open_file("\x9B\x82t\x90.dat", dos::Access::read));  // ASCII in any case
+}
+
+TEST_F(DosFiles, SpecialFilesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo("PIPE.DAT", 0644), 0);
+    fs::create_directory("DIR.DAT");
+    for (const char* name : {"PIPE.DAT", "DIR.DAT"}) {
+        for (auto access : {dos::Access::read, dos::Access::write, dos::Access::read_write})
+            EXPECT_EQ(dos::open_file(name, access).error, dos::kAccessDenied) << name;
+        EXPECT_EQ(dos::create_file(name).error, dos::kAccessDenied) << name;
+        EXPECT_EQ(dos::open_or_create_file(name).error, dos::kAccessDenied) << name;
+    }
+}
+
+TEST_F(DosFiles, OpenOrCreateNeverEmptiesAFile) {
+    put("OLD.DAT", "abc");
+    auto old = dos::open_or_create_file("old.dat");
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old.created);
+    EXPECT_EQ(dos::file_size(old.handle), 3);
+    auto made = dos::open_or_create_file("NEW.DAT");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made.created);
+    EXPECT_TRUE(dos::lock_file(made.handle, dos::Lock::exclusive));
+    EXPECT_TRUE(dos::lock_file(old.handle, dos::Lock::shared));
+    dos::close_file(old.handle);
+    dos::close_file(made.handle);
+}
+
+TEST_F(DosFiles, PositionsPast4GiB) {
+    put("BIG.DAT", "");
+    fs::resize_file("BIG.DAT", (uint64_t{5} << 30));  // sparse
+    auto f = dos::open_file("BIG.DAT", dos::Access::read_write);
+    const uint64_t past = (uint64_t{4} << 30) + 10;
+    ASSERT_TRUE(dos::seek_file(f.handle, past));
+    EXPECT_EQ(dos::write_file(f.handle, "x", 1), 1);
+    ASSERT_TRUE(dos::seek_file(f.handle, past));
+    char back = 0;
+    EXPECT_EQ(dos::read_file(f.handle, &back, 1), 1);
+    EXPECT_EQ(back, 'x');
+    EXPECT_TRUE(dos::truncate_file(f.handle, past + 1));
+    EXPECT_EQ(dos::file_size(f.handle), static_cast<int64_t>(past + 1));
+    dos::close_file(f.handle);
+    std::ifstream in("BIG.DAT", std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(10));
+    EXPECT_EQ(in.get(), 0);  // nothing landed at the position mod 4 GiB
 }
 
 TEST_F(DosFiles, HandlesRunOut) {

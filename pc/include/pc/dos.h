@@ -3,7 +3,7 @@
 // Names are DOS names: a bare file name, matched case-insensitively against the current
 // directory. A name with a drive or a directory part cannot be reached (path not found), so
 // nothing outside the current directory is ever touched; nor can a name DOS does not accept
-// (a byte below 20h or one of "*+,/:;<=>?[\]|). Bytes 80h and above are code page 437 and
+// (a byte below 20h, DEL or one of "*+,/:;<=>?[\]|). Bytes 80h and above are code page 437 and
 // stand as their UTF-8 glyph in the host's name. The device names LPT1-3, PRN, NUL, CON, AUX
 // and COM1-4 (with or without a colon or an extension) are devices, never files. Only regular
 // files are files: a folder, a FIFO or a device node of the host is refused (access denied)
