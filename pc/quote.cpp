@@ -9,7 +9,10 @@ namespace {
 // The length of the UTF-8 character at the start of `s` when it is one from U+00A0 up, else 0.
 size_t printable_utf8(std::string_view s) {
     const auto b = static_cast<uint8_t>(s[0]);
-    const size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    const size_t n = b >= 0xF0 && b <= 0xF4  ? 4
+                     : b >= 0xE0 && b < 0xF0 ? 3
+                     : b >= 0xC2 && b < 0xE0 ? 2
+                                             : 0;
     if (n == 0 || s.size() < n) return 0;
     char32_t c = b & (0x7F >> n);
     for (size_t k = 1; k < n; ++k) {
