@@ -12,7 +12,7 @@ import time
 import unittest
 from pathlib import Path
 
-from pcrun import DATA_DIR, Dump, read_png, run
+from pcrun import DATA_DIR, SANITIZED, Dump, read_png, run
 from xsession import SCREEN, Unavailable, XSession
 
 FONT = "/usr/share/consolefonts/default8x16.psf.gz"
@@ -92,6 +92,8 @@ class WindowTest(unittest.TestCase):
                 shutil.copy(f, self.workdir / f.name)
 
     def wait_for(self, what, check, timeout=15):
+        if SANITIZED:
+            timeout *= 4  # a sanitized program runs several times slower
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             value = check()
