@@ -20,6 +20,7 @@
 #include "pc/display/term_info.h"
 #include "pc/display/term_keys.h"
 #include "pc/display/term_layout.h"
+#include "pc/display/term_output.h"
 #include "pc/display/term_render.h"
 #include "pc/signals.h"
 
@@ -44,24 +45,6 @@ void on_resize(int) {
     char b = 1;
     [[maybe_unused]] ssize_t n = write(resize_pipe[1], &b, 1);
     errno = saved;
-}
-
-// Writes all of `data` to `fd` (async-signal-safe); gives up when the terminal is gone.
-void write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n > 0) {
-            data += n;
-            size -= static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-        } else {
-            return;
-        }
-    }
 }
 
 // Lines written to standard error while the screen is taken would be wiped with it (or drawn
@@ -118,11 +101,13 @@ class TerminalDisplay final : public Display {
     void give_back();
     void read_size();
     void draw();
-    void send(const std::string& bytes) { write_all(out_fd_, bytes.data(), bytes.size()); }
+    void send(std::string_view bytes) { output_.send(bytes); }
 
     std::string program_;
     int in_fd_ = -1, out_fd_ = STDOUT_FILENO;
-    bool own_in_fd_ = false;
+    bool own_in_fd_ = false, own_out_fd_ = false;
+    TermOutput output_;
+    bool draw_due_ = false;  // a picture waits for the terminal to take the last one
     termios found_{};
     volatile bool taken_ = false;
     bool input_gone_ = false;
@@ -152,6 +137,16 @@ bool TerminalDisplay::open(const char* program, const Settings& settings, std::s
         error = "standard output is not a terminal";
         return false;
     }
+    // A file description of the terminal's own, so that writes can be non-blocking without
+    // changing standard output for the shell and the other programs that share it.
+    if (const char* path = ttyname(STDOUT_FILENO)) {
+        int fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            out_fd_ = fd;
+            own_out_fd_ = true;
+        }
+    }
+    output_.set_fd(out_fd_);
     if (isatty(STDIN_FILENO)) {
         in_fd_ = STDIN_FILENO;
     } else {
@@ -237,7 +232,7 @@ bool TerminalDisplay::take(std::string& error) {
 
 void TerminalDisplay::give_back() {
     if (!taken_) return;
-    send(leave_);
+    output_.finish(leave_);
     tcsetattr(in_fd_, TCSADRAIN, &found_);
     sigaction(SIGWINCH, &old_winch_, nullptr);
     taken_ = false;
@@ -278,7 +273,13 @@ void TerminalDisplay::present(const Frame& frame) {
         seen_.take(frame);
         seen_any_ = true;
     }
-    if (changed || size_changed) draw();
+    draw_due_ = draw_due_ || changed || size_changed;
+    // While the terminal is still taking an earlier picture, the ones between are skipped: it
+    // gets the latest once it has caught up.
+    if (draw_due_ && output_.flush()) {
+        draw_due_ = false;
+        draw();
+    }
 }
 
 void TerminalDisplay::pump(Input& input) {
@@ -352,11 +353,17 @@ void TerminalDisplay::restore() {
         in_fd_ = -1;
         own_in_fd_ = false;
     }
+    if (own_out_fd_) {
+        close(out_fd_);
+        out_fd_ = STDOUT_FILENO;
+        output_.set_fd(out_fd_);
+        own_out_fd_ = false;
+    }
 }
 
 void TerminalDisplay::emergency_restore() {
     if (!taken_) return;
-    write_all(out_fd_, leave_.data(), leave_.size());
+    output_.finish(leave_);
     tcsetattr(in_fd_, TCSANOW, &found_);
     taken_ = false;
     held_stderr_.release();

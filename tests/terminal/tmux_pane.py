@@ -28,7 +28,7 @@ _count = 0
 
 
 class Pane:
-    def __init__(self, program, width, height, term="tmux-256color", env=None, files=None):
+    def __init__(self, program, width, height, term="tmux-256color", env=None, files=None, via=()):
         global _count
         _count += 1
         self.program = program
@@ -43,8 +43,9 @@ class Pane:
         exports.update(env or {})
         lines = ["cd " + _quote(str(self.dir)), "unset PC_SCRIPT PC_DUMP_DIR"]
         lines += [f"export {k}={_quote(v)}" for k, v in exports.items()]
+        # `via`: a command the program runs through (a slow link, say).
         lines.append("exec " + " ".join(_quote(a) for a in [sys.executable, str(JOB_SHELL), str(self.dir),
-                                                   str(BIN_DIR / program)]))
+                                                   *via, str(BIN_DIR / program)]))
         (self.dir / "run.sh").write_text("\n".join(lines) + "\n")
         self.server = f"pcterm-{os.getpid()}-{_count}"
         self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "main", "-x", str(width),
