@@ -13,7 +13,7 @@
 
 #include "pc/display/factories.h"
 #include "pc/display/psf.h"
-#include "pc/display/window_picture.h"
+#include "pc/display/picture.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/display/factories.h"
+#include "pc/display/picture.h"
 #include "pc/display/psf.h"
 #include "pc/display/window_capture.h"
 #include "pc/display/window_geometry.h"
 #include "pc/display/window_keys.h"
-#include "pc/display/window_picture.h"
 #include "pc/png.h"
 #include "pc/signals.h"
 
@@ -717,20 +717,13 @@ void Window::restore() {
 
 std::unique_ptr<Display> make_window(const char* program, const Settings& settings,
                                      std::string& error) {
-    std::string why;
-    const std::string font_path = console_font_path();
-    auto font = load_psf(font_path, why);
+    auto font = load_vga_font(error);
     if (!font) {
-        error =
-            "the window needs the VGA font " + font_path + " (Debian package console-data): " + why;
+        error = "the window needs " + error;
         return nullptr;
     }
-    if (font->height != kCellHeight) {
-        error = font_path + " is not an 8x16 font";
-        return nullptr;
-    }
-    auto window = std::make_unique<Window>(
-        std::make_unique<Host>(program, cp437_glyphs(*font), settings.display_options));
+    auto window =
+        std::make_unique<Window>(std::make_unique<Host>(program, *font, settings.display_options));
     if (!window->start(error)) return nullptr;
     return window;
 }

@@ -31,4 +31,8 @@ using Cp437Font = std::array<std::array<uint8_t, 16>, 256>;
 // the code's own position where the table has no such character); the font must be 16 lines.
 Cp437Font cp437_glyphs(const PsfFont& font);
 
+// The VGA's 8x16 glyphs from the console's default font, as the window and the captures draw
+// text; nullopt with a reason that names the package when the font is missing or not 8x16.
+std::optional<Cp437Font> load_vga_font(std::string& error);
+
 }  // namespace pc::display

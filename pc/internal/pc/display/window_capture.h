@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "pc/display/window_picture.h"
+#include "pc/display/picture.h"
 
 namespace pc::display {
 

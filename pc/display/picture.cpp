@@ -1,4 +1,4 @@
-#include "pc/display/window_picture.h"
+#include "pc/display/picture.h"
 
 #include <algorithm>
 #include <cstring>

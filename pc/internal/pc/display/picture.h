@@ -1,5 +1,5 @@
-// The window's picture of the machine: text modes as the VGA draws them with its 9x16 cells,
-// mode 13h through the DAC, and the mouse pointer over either.
+// The picture of a frame as the VGA shows it, which the window draws and captures encode: text
+// modes with its 9x16 cells, mode 13h through the DAC, and the mouse pointer over either.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The window's picture: VGA text cells, the cursor, blinking, mode 13h and the pointer.
-#include "pc/display/window_picture.h"
+// The picture of a frame: VGA text cells, the cursor, blinking, mode 13h and the pointer.
+#include "pc/display/picture.h"
 
 #include <gtest/gtest.h>
 
