@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "pc/memory.h"
+#include "pc/record.h"
 #include "pc/runtime.h"
 #include "pc/signals.h"
 
@@ -38,15 +40,15 @@ bool may_wait_quietly(const State& s) {
 constexpr int64_t kScriptPatienceNs = 10 * kSecondNs;
 constexpr uint32_t kScriptPatiencePolls = 10000;
 
-// Machine-level input from a display.
+// Machine-level input from a display; the keys of one pump are recorded together.
 struct HostInput final : display::Input {
+    std::vector<BiosKey> accepted;
     void key(BiosKey k) override {
-        accept_key(k);
+        if (accept_key(k)) accepted.push_back(k);
         state().script.watching = false;
     }
     void pointer_moved(int16_t x, int16_t y) override {
-        state().pointer.x = std::clamp<int16_t>(x, 0, 639);
-        state().pointer.y = std::clamp<int16_t>(y, 0, 199);
+        move_pointer(x, y, state().pointer.buttons);
     }
     void quit() override { signals::raise_quit(); }
     void command(display::HostCommand c) override {
@@ -243,11 +245,25 @@ void pump_host() {
     if (!s.display) return;
     HostInput input;
     s.display->pump(input);
+    record::keys(input.accepted);
 }
 
-void accept_key(BiosKey key) {
+bool accept_key(BiosKey key) {
     auto& buffer = state().keyboard.buffer;
-    if (buffer.size() < static_cast<size_t>(kKeyBufferSize)) buffer.push_back(key);
+    if (buffer.size() >= static_cast<size_t>(kKeyBufferSize)) return false;
+    buffer.push_back(key);
+    return true;
+}
+
+void move_pointer(int16_t x, int16_t y, uint8_t buttons) {
+    Pointer& p = state().pointer;
+    x = std::clamp<int16_t>(x, 0, 639);
+    y = std::clamp<int16_t>(y, 0, 199);
+    if (x == p.x && y == p.y && buttons == p.buttons) return;
+    p.x = x;
+    p.y = y;
+    p.buttons = buttons;
+    record::pointer(x, y, buttons);
 }
 
 void feed_type_ahead() {
@@ -260,29 +276,36 @@ void feed_type_ahead() {
 
 namespace {
 
-// Runs script commands until one supplies input or time.
-void run_script() {
+// Runs script commands until one supplies input or time; true when it was a `wait`.
+bool run_script() {
     ScriptState& sc = state().script;
     while (!sc.used_up()) {
         const ScriptCommand& c = sc.script.commands[sc.next++];
         switch (c.kind) {
             case ScriptCommand::Kind::keys:
+                record::keys(c.keys);
                 for (BiosKey k : c.keys) state().keyboard.type_ahead.push_back(k);
                 feed_type_ahead();
-                return;
+                return false;
             case ScriptCommand::Kind::idle:
                 if (c.count == 0) break;
                 sc.idle_polls = c.count;
-                return;
+                return false;
             case ScriptCommand::Kind::wait:
+                record::wait(c.count);
                 pass_until(now_ns() + static_cast<int64_t>(c.count) * 1'000'000, false);
                 service();
-                return;
+                return true;
             case ScriptCommand::Kind::dump:
+                record::dump(c.name);
                 write_dump(c.name);
+                break;
+            case ScriptCommand::Kind::mouse:
+                move_pointer(c.x, c.y, c.buttons);
                 break;
         }
     }
+    return false;
 }
 
 // The program only polls and its picture stands: instead of a poll each refresh, the machine
@@ -358,14 +381,17 @@ void poll_ended(bool found_key) {
 void empty_poll(bool quiet) {
     State& s = state();
     ScriptState& sc = s.script;
+    record::poll_started(now_ns());
+    bool waited = false;
     if (sc.idle_polls > 0) {
         --sc.idle_polls;
     } else {
-        run_script();
-        if (!s.keyboard.buffer.empty()) return;
+        waited = run_script();
+        if (!s.keyboard.buffer.empty()) return record::poll_ended(now_ns(), true, false);
         if (sc.idle_polls > 0) --sc.idle_polls;  // this poll is the first idle one
     }
     pace_poll(quiet);
+    record::poll_ended(now_ns(), !s.keyboard.buffer.empty(), waited);
     if (s.keyboard.buffer.empty()) watch_for_end_of_input();
 }
 

@@ -14,6 +14,7 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/quote.h"
+#include "pc/record.h"
 #include "pc/signals.h"
 
 extern "C" char __executable_start;  // the linker's start of the program image
@@ -102,6 +103,8 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
 
     if (!settings->script.empty() && !load_script(settings->script, s.script.script, error))
         refuse(name, error);
+    if (!settings->record.empty() && !record::start(settings->record, name, error))
+        refuse(name, error);
     // A signal while the display takes the host is handled as soon as it has.
     signals::install();
     s.display = display::make_display(*settings, prefers, hosts, name, error);
@@ -165,6 +168,7 @@ void finish(uint8_t code, const std::string& message) {
         finished = true;
         State& s = state();
         if (s.headless && s.settings.dump_dir) write_dump("exit");
+        record::finish();
         if (s.display) s.display->restore();
     }
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());

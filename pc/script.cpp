@@ -207,6 +207,20 @@ bool parse_line(const std::vector<std::string>& w, ScriptCommand& cmd, std::stri
         cmd.kind = ScriptCommand::Kind::wait;
         return one_number(cmd.count);
     }
+    if (verb == "mouse") {
+        cmd.kind = ScriptCommand::Kind::mouse;
+        std::optional<uint32_t> x, y, b;
+        if (w.size() == 4)
+            x = parse_number(w[1], 639), y = parse_number(w[2], 199), b = parse_number(w[3], 7);
+        if (!x || !y || !b) {
+            error = "\"mouse\" takes X from 0 to 639, Y from 0 to 199 and BUTTONS from 0 to 7";
+            return false;
+        }
+        cmd.x = static_cast<int16_t>(*x);
+        cmd.y = static_cast<int16_t>(*y);
+        cmd.buttons = static_cast<uint8_t>(*b);
+        return true;
+    }
     if (verb == "dump") {
         cmd.kind = ScriptCommand::Kind::dump;
         if (w.size() != 2 || !valid_dump_name(w[1])) {
@@ -220,7 +234,37 @@ bool parse_line(const std::vector<std::string>& w, ScriptCommand& cmd, std::stri
     return false;
 }
 
+// A key `text` can carry: a character a US keyboard types as it is.
+bool plain_char(BiosKey k) {
+    return k.ch >= 32 && key_for_char(k.ch) == k;
+}
+
+std::string key_name(BiosKey k) {
+    for (const auto& nk : kNamedKeys)
+        if (nk.key == k) return std::string(nk.name);
+    // '#' would start a comment and '"' a string.
+    if (k.ch > 32 && k.ch < 127 && k.ch != '#' && k.ch != '"' && plain_char(k))
+        return std::string(1, static_cast<char>(k.ch));
+    return "ch=" + std::to_string(k.ch) + " scan=" + std::to_string(k.scan);
+}
+
 }  // namespace
+
+std::string format_keys(const std::vector<BiosKey>& keys) {
+    bool as_text = keys.size() >= 2;
+    for (BiosKey k : keys) as_text = as_text && plain_char(k);
+    if (as_text) {
+        std::string line = "text \"";
+        for (BiosKey k : keys) {
+            if (k.ch == '"' || k.ch == '\\') line += '\\';
+            append_utf8(line, cp437_to_unicode(k.ch));
+        }
+        return line + "\"";
+    }
+    std::string line = "key";
+    for (BiosKey k : keys) line += " " + key_name(k);
+    return line;
+}
 
 BiosKey key_for_char(uint8_t ch) {
     if (ch >= 32 && ch <= 126) return {ch, kAsciiScan[ch - 32]};

@@ -150,6 +150,11 @@ bool apply_screenshot_format(Settings& s, const std::string& v, std::string& why
     return true;
 }
 
+bool apply_record(Settings& s, const std::string& v, std::string&) {
+    s.record = v;
+    return true;
+}
+
 template <display::HostKey display::Options::*key>
 bool apply_key(Settings& s, const std::string& v, std::string& why) {
     auto k = display::parse_host_key(v);
@@ -175,6 +180,8 @@ constexpr Setting kSettings[] = {
      "paced (70 frames a second), a number of frames a second from 1 to 70, or max (unpaced)",
      apply_speed},
     {"machine", "heap", "PC_HEAP", "563200", "the programs' memory in bytes", apply_heap},
+    {"machine", "record", "PC_RECORD", "",
+     "write the session into this file as an input script that replays it", apply_record},
     {"window", "fullscreen", "PC_FULLSCREEN", "no", "yes: start fullscreen", apply_fullscreen},
     {"window", "scaling", "PC_SCALING", "sharp",
      "sharp (even pixels, smooth edges), integer (whole multiples, black borders) or nearest",

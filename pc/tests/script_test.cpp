@@ -58,6 +58,12 @@ TEST(Script, BadLinesNameTheirLine) {
         {"key ch=300 scan=1",
          "line 1: a raw key is written ch=N scan=M, with N and M from 0 to 255"},
         {"key ch=1", "line 1: a raw key is written ch=N scan=M, with N and M from 0 to 255"},
+        {"mouse 640 0 0",
+         "line 1: \"mouse\" takes X from 0 to 639, Y from 0 to 199 and BUTTONS from 0 to 7"},
+        {"mouse 1 2",
+         "line 1: \"mouse\" takes X from 0 to 639, Y from 0 to 199 and BUTTONS from 0 to 7"},
+        {"mouse 1 200 0",
+         "line 1: \"mouse\" takes X from 0 to 639, Y from 0 to 199 and BUTTONS from 0 to 7"},
     };
     for (const Case& c : cases) {
         pc::Script s;
@@ -65,6 +71,45 @@ TEST(Script, BadLinesNameTheirLine) {
         EXPECT_FALSE(pc::parse_script(c.text, s, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_TRUE(s.commands.empty());
+    }
+}
+
+TEST(Script, MouseTakesThePointerAndItsButtons) {
+    pc::Script s;
+    std::string error;
+    ASSERT_TRUE(pc::parse_script("mouse 639 199 5\nmouse 0 0 0", s, error)) << error;
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, Kind::mouse);
+    EXPECT_EQ(s.commands[0].x, 639);
+    EXPECT_EQ(s.commands[0].y, 199);
+    EXPECT_EQ(s.commands[0].buttons, 5);
+}
+
+// Recordings write keys as script lines; each must read back as the same keys.
+TEST(Script, FormattedKeysReadBackAsTheSameKeys) {
+    struct Case {
+        std::vector<pc::BiosKey> keys;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{{13, 0x1C}}, "key Enter"},
+        {{{'a', 0x1E}}, "key a"},
+        {{{'#', 0x04}}, "key ch=35 scan=4"},  // '#' would start a comment
+        {{{'"', 0x28}}, "key ch=34 scan=40"},
+        {{{0, 72}, {'x', 0x2D}, {1, 0x1E}}, "key Up x ch=1 scan=30"},
+        {{{'H', 0x23}, {'i', 0x17}, {' ', 0x39}, {'"', 0x28}, {'\\', 0x2B}},
+         "text \"Hi \\\"\\\\\""},
+        {{{0x82, 0}, {'#', 0x04}}, "text \"\xC3\xA9#\""},
+        {{{'a', 0x1E}, {'b', 0x99}}, "key a ch=98 scan=153"},  // not as a keyboard types it
+    };
+    for (const Case& c : cases) {
+        const std::string line = pc::format_keys(c.keys);
+        EXPECT_EQ(line, c.line);
+        pc::Script s;
+        std::string error;
+        ASSERT_TRUE(pc::parse_script(line, s, error)) << line << ": " << error;
+        ASSERT_EQ(s.commands.size(), 1u) << line;
+        EXPECT_EQ(s.commands[0].keys, c.keys) << line;
     }
 }
 

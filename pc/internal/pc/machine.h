@@ -86,6 +86,7 @@ struct Clock {
 struct Pointer {
     bool shown = false;
     int16_t x = 320, y = 100;
+    uint8_t buttons = 0;
 };
 
 struct State {
@@ -144,9 +145,11 @@ void refresh_display();
 // Hands the display's host input to the machine (keys, pointer, quit).
 void pump_host();
 
-// Accepts a key from a display or a script into the buffer (dropped when full, as the BIOS
-// beeps and drops it).
-void accept_key(BiosKey key);
+// Accepts a key from a display into the buffer; false when it is full (the BIOS beeps and drops
+// the key).
+bool accept_key(BiosKey key);
+// Moves the pointer (clamped to the driver's 0..639 x 0..199) from a display or a script.
+void move_pointer(int16_t x, int16_t y, uint8_t buttons);
 // Moves script keys waiting for room into the buffer.
 void feed_type_ahead();
 

@@ -27,6 +27,7 @@ struct Settings {
     std::string terminal_graphics;
     std::optional<int> escape_delay_ms;  // the lone-Escape wait, when ESCDELAY sets it
     display::Options display_options;    // the window's choices and the host keys
+    std::string record;                  // path of the session recording, or empty
 
     bool paced() const { return frames_per_second != 0; }
 };
