@@ -20,7 +20,7 @@
 
 #include "pc/cp437.h"
 #include "pc/display/psf.h"
-#include "pc/display/window_picture.h"
+#include "pc/display/picture.h"
 
 namespace {
 
@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
     if (screen.is_text()) {
         read_text(json, screen);
         std::string error;
-        const auto psf = pc::display::load_psf(pc::display::console_font_path(), error);
-        if (!psf || psf->height != 16) fail("the VGA font is needed to draw text: " + error);
-        font = pc::display::cp437_glyphs(*psf);
+        const auto vga = pc::display::load_vga_font(error);
+        if (!vga) fail("drawing text needs " + error);
+        font = *vga;
     } else {
         read_graphics(json, dump + ".png", screen);
     }

@@ -236,6 +236,7 @@ void refresh_display() {
             const display::Frame f = frame();
             s.display->present(f);
             if (may_wait_quietly(s)) s.quiet.shown.take(f);
+            if (s.capture) s.capture->add(f);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/capture.h"
 #include "pc/crt.h"
 #include "pc/display/display.h"
 #include "pc/machine.h"
@@ -105,6 +106,12 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
         refuse(name, error);
     if (!settings->record.empty() && !record::start(settings->record, name, error))
         refuse(name, error);
+    if (!settings->capture.empty()) {
+        s.capture = capture::Capture::start(
+            settings->capture,
+            {.four_thirds = settings->capture_four_thirds, .skip_power_on = true}, error);
+        if (!s.capture) refuse(name, error);
+    }
     // A signal while the display takes the host is handled as soon as it has.
     signals::install();
     s.display = display::make_display(*settings, prefers, hosts, name, error);
@@ -169,6 +176,13 @@ void finish(uint8_t code, const std::string& message) {
         State& s = state();
         if (s.headless && s.settings.dump_dir) write_dump("exit");
         record::finish();
+        if (s.capture) {
+            // The screen the exit chain left is the animation's last frame.
+            s.capture->add(frame());
+            std::string why;
+            if (!s.capture->finish(refresh_at(now_ns()) + 1, why))
+                std::fprintf(stderr, "%s: %s\n", s.program.c_str(), why.c_str());
+        }
         if (s.display) s.display->restore();
     }
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());

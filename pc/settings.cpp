@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "pc/capture.h"
 #include "pc/quote.h"
 
 namespace pc {
@@ -155,6 +156,24 @@ bool apply_record(Settings& s, const std::string& v, std::string&) {
     return true;
 }
 
+bool apply_capture(Settings& s, const std::string& v, std::string& why) {
+    if (!capture::format_of(v)) {
+        why = "must name a .gif or .png file, not " + quoted(v);
+        return false;
+    }
+    s.capture = v;
+    return true;
+}
+
+bool apply_capture_aspect(Settings& s, const std::string& v, std::string& why) {
+    if (v != "1:1" && v != "4:3") {
+        why = "must be 1:1 or 4:3, not " + quoted(v);
+        return false;
+    }
+    s.capture_four_thirds = v == "4:3";
+    return true;
+}
+
 template <display::HostKey display::Options::*key>
 bool apply_key(Settings& s, const std::string& v, std::string& why) {
     auto k = display::parse_host_key(v);
@@ -182,6 +201,11 @@ constexpr Setting kSettings[] = {
     {"machine", "heap", "PC_HEAP", "563200", "the programs' memory in bytes", apply_heap},
     {"machine", "record", "PC_RECORD", "",
      "write the session into this file as an input script that replays it", apply_record},
+    {"machine", "capture", "PC_CAPTURE", "",
+     "write the run into this .gif or .png file as an animation", apply_capture},
+    {"machine", "capture_aspect", "PC_CAPTURE_ASPECT", "1:1",
+     "1:1 (the machine's pixels) or 4:3 (pixels repeated, as the screen shows them)",
+     apply_capture_aspect},
     {"window", "fullscreen", "PC_FULLSCREEN", "no", "yes: start fullscreen", apply_fullscreen},
     {"window", "scaling", "PC_SCALING", "sharp",
      "sharp (even pixels, smooth edges), integer (whole multiples, black borders) or nearest",

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "pc/capture.h"
 #include "pc/machine.h"
 
 namespace pc::signals {
@@ -22,12 +23,14 @@ void on_end_signal(int sig) {
         // A second request while the first is still unhandled: the program is not reaching a
         // service call, so end at once.
         if (auto& d = machine::state().display) d->emergency_restore();
+        capture::abandon_all();
         _exit(128 + sig);
     }
 }
 
 void on_crash_signal(int sig) {
     if (auto& d = machine::state().display) d->emergency_restore();
+    capture::abandon_all();
     std::signal(sig, SIG_DFL);
     raise(sig);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/capture.h"
 #include "pc/clock.h"
 #include "pc/display/display.h"
 #include "pc/interrupts.h"
@@ -110,6 +111,7 @@ struct State {
     uint64_t presented_refresh = UINT64_MAX;
     Quiet quiet;
     std::unique_ptr<display::Display> display;
+    std::unique_ptr<capture::Capture> capture;  // PC_CAPTURE's animation
 };
 
 // The machine; made with defaults (headless, virtual clock, paced) on first use.

@@ -28,6 +28,8 @@ struct Settings {
     std::optional<int> escape_delay_ms;  // the lone-Escape wait, when ESCDELAY sets it
     display::Options display_options;    // the window's choices and the host keys
     std::string record;                  // path of the session recording, or empty
+    std::string capture;                 // path of the animation (.gif or .png), or empty
+    bool capture_four_thirds = false;    // the animation scaled to 4:3 by pixel replication
 
     bool paced() const { return frames_per_second != 0; }
 };
