@@ -15,6 +15,7 @@
 #include "pc/capture_encoders.h"
 #include "pc/display/picture.h"
 #include "pc/display/psf.h"
+#include "pc/quote.h"
 
 namespace pc::capture {
 
@@ -177,7 +178,7 @@ void Capture::Worker::run() {
         !encoder->frame(pending, std::max<uint64_t>(1, end_refresh - pending_refresh)))
         ok = false;
     if (ok && encoder && !encoder->finish()) ok = false;
-    if (!ok) error = encoder ? encoder->error : "cannot write " + path;
+    if (!ok) error = encoder ? encoder->error : "cannot write " + quoted(path);
 }
 
 std::unique_ptr<Capture> Capture::start(const std::string& path, Options options,
@@ -187,7 +188,7 @@ std::unique_ptr<Capture> Capture::start(const std::string& path, Options options
     w->options = options;
     auto format = format_of(path);
     if (!format) {
-        error = "an animation is a .gif or .png file, not \"" + path + "\"";
+        error = "an animation is a .gif or .png file, not " + quoted(path);
         return nullptr;
     }
     w->format = *format;
@@ -200,7 +201,7 @@ std::unique_ptr<Capture> Capture::start(const std::string& path, Options options
     w->temp = path + "." + std::to_string(getpid()) + ".part";
     w->fd = ::open(w->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (w->fd < 0) {
-        error = "cannot write the animation \"" + path + "\": " + std::strerror(errno);
+        error = "cannot write the animation " + quoted(path) + ": " + std::strerror(errno);
         return nullptr;
     }
     w->slot = claim_unfinished(w->temp);
@@ -263,11 +264,11 @@ bool Capture::finish(uint64_t refresh, std::string& error) {
     }
     if (ok && std::rename(w.temp.c_str(), w.path.c_str()) != 0) {
         ok = false;
-        w.error = "cannot name it " + w.path + ": " + std::strerror(errno);
+        w.error = "cannot name it " + quoted(w.path) + ": " + std::strerror(errno);
     }
     if (!ok) {
         ::unlink(w.temp.c_str());
-        error = "the animation " + w.path + " was not written: " + w.error;
+        error = "the animation " + quoted(w.path) + " was not written: " + w.error;
     }
     release_unfinished(w.slot);
     return ok;

@@ -10,6 +10,7 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/quote.h"
 
 namespace pc::record {
 
@@ -77,7 +78,7 @@ void before_event() {
 bool start(const std::string& path, const std::string& program, std::string& error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot write the recording \"" + path + "\": " + std::strerror(errno);
+        error = "cannot write the recording " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
     recorder = Recorder{};
