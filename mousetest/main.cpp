@@ -10,7 +10,7 @@ void main_program() {
     pc::set_video_mode(pc::kModeGraphics);
     pc::show_mouse_pointer();
     pc::crt::read_line();  // what was typed is discarded; the end of input ends the wait too
-    // The mode and the pointer are left as they are.
+    // The mode and the pointer are left as they are, as the program always did.
 }
 
 }  // namespace mousetest

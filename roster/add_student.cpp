@@ -43,7 +43,7 @@ void draw_dialog() {
     write_at("First Name  [                ]", 25, 9, 7, 0);
     write_at("Id Number   [         ]", 25, 11, 7, 0);
     write_at("Class  ( ) Freshman", 30, 13, 7, 0);
-    write_at("       ( ) Sophmore", 30, 14, 7, 0);
+    write_at("       ( ) Sophmore", 30, 14, 7, 0);  // the program's own spelling, kept
     write_at("       ( ) Junior", 30, 15, 7, 0);
     write_at("       ( ) Senior", 30, 16, 7, 0);
     write_at("[Add]        [Cancel]        [Help]", 22, 18, 7, 0);

@@ -61,7 +61,7 @@ constexpr std::array<std::string_view, kDirectoriesControls> kHints = {
     " F1 Help \xB3 Freshman class (.DAT)",
     " F1 Help \xB3 Sophomore class (.DAT)",
     " F1 Help \xB3 Junior class (.DAT)",
-    " F1 Help \xB3 Senoir class (.DAT)",
+    " F1 Help \xB3 Senoir class (.DAT)",  // the program's own spelling, kept
     " F1 Help \xB3 Index of school (.IND)",
     " F1 Help \xB3 Save Changes",
     " F1 Help \xB3 Leave without saving changes",
@@ -126,6 +126,7 @@ void directories_dialog() {
         write_at(field_value(i), kValueColumn, f.row, 15, 0);
     }
     write_at("[Save changes]     [Cancel]     [Help]", kLabelColumn, 20, 15, 0);
+    // "Defualts" is the program's own spelling, kept.
     write_at("[Load Defualts]    [Search]", kLabelColumn, 22, 15, 0);
 
     DirectoriesState state;

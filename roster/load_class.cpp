@@ -16,6 +16,7 @@ uint16_t loaded_count = 0;
 
 namespace {
 
+// "Senoir" is the program's own spelling, kept (HACKING.md, kept quirks).
 constexpr std::array<std::string_view, 4> kClassNames = {"Freshman  ", "Sophomore ", "Junior    ",
                                                          "Senoir    "};
 constexpr std::array<std::string_view, 4> kListTitles = {"Freshman Class", "Sophomore Class",

@@ -29,6 +29,7 @@ struct PullDown {
 
 constexpr uint8_t kTitleCount = 6;
 
+// "ect." in the first two hints is the program's own spelling, kept.
 constexpr BarTitle kTitles[kTitleCount] = {
     {"File", 3, 10, 'F', "File management commands (Load, Save, ect.)"},
     {"Student", 13, 13, 'S', "Student editing commands (New, Delete, Edit, ect.)"},

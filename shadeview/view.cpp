@@ -58,6 +58,7 @@ void ApplyKey(ViewState& state, uint8_t key, uint8_t extended) {
     if (key != 0) {
         switch (Upper(key)) {
             case 'D':
+                // From the first scale, 1, this gives -4: the picture turns half a turn, kept.
                 state.View.Scale = Add16(state.View.Scale, -kKeyStep);
                 break;
             case 'I':
