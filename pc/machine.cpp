@@ -312,17 +312,17 @@ bool run_script() {
 // The program only polls and its picture stands: instead of a poll each refresh, the machine
 // sleeps until host input or a signal, or until the program's own time needs it: its next timer
 // interrupt when it hooked the timer or holds the BIOS data where the tick is counted (not
-// before the next refresh, where a paced poll would have seen it); else for as long as every
+// before the next poll slot, where a paced poll would have seen it); else for as long as every
 // interrupt falling due meanwhile can still be delivered. The service call after the wait
 // delivers what fell due and presents, as the paced polls would have.
-void wait_quietly(uint64_t refresh) {
+void wait_quietly(uint64_t slot) {
     State& s = state();
     const Pit& pit = s.pit;
     int64_t until = now_ns() + interrupts_span_ns(kMaxInterruptsPerService);
     if (s.irq.timer != bios_timer_tick || s.quiet.program_has_bios_data) {
         const int64_t next_interrupt =
             pit.phase_start_ns + interrupts_span_ns(pit.interrupts_due + 1);
-        until = std::max(next_interrupt, refresh_start(refresh + 1));
+        until = std::max(next_interrupt, poll_slot_start(slot + 1));
     }
     const int64_t left = until - now_ns();
     if (left > 0) s.display->wait_input(left);
@@ -334,7 +334,7 @@ void pace_poll(bool quiet) {
     uint64_t slot = poll_slot_at(now_ns());
     if (s.clock.frames_per_second != 0 && slot == s.keyboard.last_poll_slot) {
         if (quiet)
-            wait_quietly(refresh_at(now_ns()));
+            wait_quietly(slot);
         else
             pass_until(poll_slot_start(slot + 1), true);
         service();
