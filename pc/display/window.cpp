@@ -200,6 +200,14 @@ bool Host::open(std::string& error) {
     const std::string wm_class = "pc-suite-" + program_;
     setenv("SDL_VIDEO_X11_WMCLASS", wm_class.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", wm_class.c_str(), 0);
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

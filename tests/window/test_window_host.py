@@ -1,0 +1,184 @@
+"""The window's host side end to end, on a private X server: closing ends a program whatever it
+is doing, a window is refused where none can be shown, pause and speed, remembered places,
+integer scaling, screenshots at 4:3 with the screen's text, and the notice over a fullscreen
+picture."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from pcrun import BIN_DIR, DATA_DIR, Dump, read_png, run
+from xsession import SCREEN, Unavailable, XSession
+
+
+class WindowHostTest(unittest.TestCase):
+    def setUp(self):
+        try:
+            self.x = XSession().__enter__()
+        except Unavailable as e:
+            self.skipTest(f"no X server for the window tests: {e}")
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.workdir = Path(tempfile.mkdtemp(prefix="e2e-window-host-"))
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        for f in DATA_DIR.iterdir():
+            if f.is_file():
+                shutil.copy(f, self.workdir / f.name)
+
+    def wait_for(self, what, check, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = check()
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(f"{what} did not happen within {timeout} s")
+
+    def window_pixels(self, wid):
+        """The window's pixels now, row by row."""
+        left, top, w, h = self.x.geometry(wid)
+        pixel = self.x.screen()
+        return [[pixel(left + x, top + y) for x in range(w)] for y in range(h)]
+
+    def test_closing_ends_a_program_in_the_middle_of_a_fade(self):
+        # skyintro fades its stars in with DAC writes and retrace waits, polling no keys.
+        p = self.x.start("skyintro", self.workdir)
+        wid = self.x.wait_window("skyintro")
+        time.sleep(1.0)
+        closed = time.monotonic()
+        self.x.close_window(wid)
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 128 + 15, err)
+        self.assertLess(time.monotonic() - closed, 2.0)  # the fade alone lasts about 8 s
+
+    def test_no_window_where_nothing_would_show_it(self):
+        cases = [{"DISPLAY": None}, {"SDL_VIDEODRIVER": "offscreen"}, {"SDL_VIDEODRIVER": "dummy"}]
+        for extra in cases:
+            env = self.x.env(extra)
+            p = subprocess.run([str(BIN_DIR / "mousetest")], cwd=self.workdir, env=env,
+                               stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+            err = p.stderr.decode()
+            self.assertEqual(p.returncode, 2, (extra, err))
+            self.assertRegex(err, r"^mousetest: cannot open a window: [^\n]+\n$", extra)
+
+    def test_pause_stops_the_machine_and_a_second_press_goes_on(self):
+        script = "idle 35\ndump before\nidle 35\ndump after\nkey Esc\n"
+        headless = run("orbits", script, seed_data=False)
+        self.assertEqual(headless.code, 0, headless.stderr)
+        (self.workdir / "script.txt").write_text(script)
+        (self.workdir / "dumps").mkdir()
+        p = self.x.start("orbits", self.workdir, {"PC_SCRIPT": "script.txt", "PC_DUMP_DIR": "dumps"})
+        wid = self.x.wait_window("orbits")
+        self.wait_for("the first dump", lambda: (self.workdir / "dumps/before.json").exists())
+        self.x.xdotool("key", "Pause")
+        self.wait_for("the paused title", lambda: self.x.window_name(wid) == "orbits - paused")
+        still = self.window_pixels(wid)
+        time.sleep(1.5)
+        self.assertFalse((self.workdir / "dumps/after.json").exists())
+        self.assertEqual(self.window_pixels(wid), still)
+        self.x.xdotool("key", "Pause")
+        self.wait_for("the title back", lambda: self.x.window_name(wid) == "orbits")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+        # Not one model step more than the polls made: the same picture as headless, and the
+        # machine's time took no account of the pause.
+        before, after = Dump(self.workdir / "dumps", "before"), Dump(self.workdir / "dumps", "after")
+        self.assertEqual(after.pixels, headless.dump("after").pixels)
+        self.assertLess(after.time_ms - before.time_ms, 1000)
+
+    def test_speed_keys_step_the_pace_and_the_title_says_so(self):
+        p = self.x.start("orbits", self.workdir)
+        wid = self.x.wait_window("orbits")
+        for keys, title in (("ctrl+F11", "orbits - 50 frames a second"),
+                            ("ctrl+F11", "orbits - 35 frames a second"),
+                            ("ctrl+F12 ctrl+F12", "orbits"),
+                            ("ctrl+F12", "orbits - unpaced"),
+                            ("ctrl+F12", "orbits - unpaced"),
+                            ("Pause", "orbits - unpaced - paused"),
+                            ("Pause ctrl+F11", "orbits")):
+            self.x.xdotool("key", *keys.split())
+            self.wait_for(title, lambda: self.x.window_name(wid) == title)
+        self.x.xdotool("key", "Escape")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+    def test_the_window_opens_again_where_it_was(self):
+        p = self.x.start("mousetest", self.workdir)
+        wid = self.x.wait_window("mousetest")
+        self.x.xdotool("windowmove", wid, 100, 60)
+        self.x.xdotool("windowsize", wid, 800, 600)
+        self.wait_for("the move", lambda: self.x.geometry(wid) == (100, 60, 800, 600))
+        time.sleep(0.3)
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+        p = self.x.start("mousetest", self.workdir)
+        wid = self.x.wait_window("mousetest")
+        self.assertEqual(self.x.geometry(wid), (100, 60, 800, 600))
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+    def test_integer_scaling_keeps_whole_factors_with_black_borders(self):
+        p = self.x.start("surfview", self.workdir, {"PC_SCALING": "integer"})
+        wid = self.x.wait_window("surfview")
+        time.sleep(0.5)
+        self.x.xdotool("type", "1")
+        time.sleep(1.0)
+        # 320x200 twice over in 640x480: 640x400, 40 black rows above and below.
+        rows = self.window_pixels(wid)
+        self.assertEqual(len(rows), 480)
+        lit = [y for y, row in enumerate(rows) if any(c != (0, 0, 0) for c in row)]
+        self.assertTrue(lit)
+        self.assertGreaterEqual(min(lit), 40)
+        self.assertLess(max(lit), 440)
+        self.x.xdotool("key", "Escape")
+        time.sleep(0.5)
+        self.x.xdotool("type", "5")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+    def test_a_text_screenshot_is_four_to_three_with_its_text_beside(self):
+        headless = run("surfview", "dump menu\nkey 5\n")
+        shots = self.workdir / "shots"
+        p = self.x.start("surfview", self.workdir, {"PC_SCREENSHOT_DIR": str(shots)})
+        wid = self.x.wait_window("surfview")
+        shots.mkdir()
+        time.sleep(0.5)
+        self.x.xdotool("key", "F12")
+        png = self.wait_for("the screenshot", lambda: list(shots.glob("*.png")))[0]
+        self.wait_for("the title's note", lambda: str(png) in self.x.window_name(wid))
+        width, height, _, _ = read_png(png)
+        self.assertEqual((width, height), (1440, 1080))
+        self.assertEqual(png.with_suffix(".txt").read_text(encoding="utf-8"),
+                         (headless.dumps / "menu.txt").read_text(encoding="utf-8"))
+        self.x.xdotool("type", "5")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+    def test_fullscreen_shows_the_screenshot_notice_over_the_border_for_a_while(self):
+        try:
+            self.x.start_window_manager()
+        except Unavailable as e:
+            self.skipTest(str(e))
+        p = self.x.start("mousetest", self.workdir, {"PC_SCREENSHOT_FORMAT": "raw"})
+        wid = self.x.wait_window("mousetest")
+        self.x.xdotool("key", "alt+Return")
+        self.wait_for("fullscreen", lambda: self.x.geometry(wid) == (0, 0, *SCREEN))
+        time.sleep(0.5)
+        self.assertEqual(self.x.screen()(12, 12), (0, 0, 0))
+        self.x.xdotool("key", "F12")
+        self.wait_for("the notice", lambda: self.x.screen()(12, 12) == (48, 48, 48), timeout=2)
+        shot = self.wait_for("the screenshot", lambda: list(self.workdir.glob("screenshot-*.png")))
+        self.assertEqual(set(read_png(shot[0])[2]), {0})  # the notice is not in the picture
+        self.wait_for("the notice gone", lambda: self.x.screen()(12, 12) == (0, 0, 0), timeout=4)
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
