@@ -2,7 +2,9 @@
 // The window display's cost of one frame: drawing the picture (text cells through the VGA font,
 // or mode 13h through the DAC), the machine thread's part of `present`, and the whole process's
 // CPU per shown frame at 70 frames a second (which includes the window thread's scaling and
-// SDL's present). The window needs an X display (DISPLAY); without one those two are skipped.
+// SDL's present), beside a plain SDL program presenting the same picture in the same window.
+// The window needs an X display (DISPLAY); without one those are skipped.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -118,6 +120,68 @@ void WindowCpuPerFrameAt70Hz(benchmark::State& state) {
     window->restore();
 }
 BENCHMARK(WindowCpuPerFrameAt70Hz)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"text"})
+    ->Iterations(350)
+    ->Unit(benchmark::kMillisecond);
+
+// The reference: a plain SDL program showing the same picture (320x200, or 720x400 for text) in
+// the same 640x480 window at 70 frames a second: one streaming texture updated through a palette,
+// one linear copy to the 4:3 window, one present.
+void PlainSdlPresentAt70Hz(benchmark::State& state) {
+    const Snapshot s = state.range(0) ? text_screen() : graphics_screen();
+    Picture picture;
+    render(s, console_font(), Blink{}, false, picture);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height)
+                 : nullptr;
+    if (!texture) {
+        state.SkipWithError(SDL_GetError());
+        SDL_Quit();
+        return;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | uint32_t(i) * 0x010101u;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / 70);
+    auto next = std::chrono::steady_clock::now();
+    const double cpu_before = process_cpu_ms();
+    uint64_t n = 0;
+    for (auto _ : state) {
+        void* texels;
+        int pitch;
+        SDL_LockTexture(texture, nullptr, &texels, &pitch);
+        for (int y = 0; y < picture.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+            const uint8_t* in = &picture.pixels[size_t(y) * picture.width];
+            for (int x = 0; x < picture.width; ++x) row[x] = colours[uint8_t(in[x] + n)];
+        }
+        SDL_UnlockTexture(texture);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        ++n;
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    state.counters["cpu_ms_per_frame"] = (process_cpu_ms() - cpu_before) / double(n);
+    state.counters["cpu_percent"] = (process_cpu_ms() - cpu_before) / double(n) * 70 / 10;
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(PlainSdlPresentAt70Hz)
     ->Arg(0)
     ->Arg(1)
     ->ArgNames({"text"})

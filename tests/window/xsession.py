@@ -90,10 +90,10 @@ class XSession:
         env.update(extra or {})
         return {k: v for k, v in env.items() if v is not None}
 
-    def start(self, program, workdir, env=None):
+    def start(self, program, workdir, env=None, args=()):
         """Starts `program` in the window, its standard input a terminal (as from a shell)."""
         master, slave = pty.openpty()
-        p = subprocess.Popen([str(BIN_DIR / program)], cwd=workdir, env=self.env(env),
+        p = subprocess.Popen([str(BIN_DIR / program), *args], cwd=workdir, env=self.env(env),
                              stdin=slave, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         os.close(slave)
         p.pty_master = master
