@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "pc/display/window_capture.h"
 #include "pc/display/window_geometry.h"
 #include "pc/display/window_keys.h"
+#include "pc/display/window_scale.h"
 #include "pc/png.h"
 #include "pc/signals.h"
 
@@ -97,6 +99,10 @@ class Host {
     void screenshot();
     void set_notice(const std::string& text);
     void draw_notice(int output_w, int output_h);
+    // (Re)makes the picture's texture at `size` and has `fill` write its pixels (rows `pitch`
+    // pixels apart); false when the renderer refuses.
+    bool fill_source(Size size, SDL_ScaleMode scaling,
+                     const std::function<void(uint32_t* texels, int pitch)>& fill);
     void update_title();
     void remember_place();
     Rect picture_in_output();
@@ -111,6 +117,7 @@ class Host {
     SDL_Texture* notice_ = nullptr;  // the notice shown over the border in fullscreen
     Size source_size_, notice_size_;
     int max_texture_ = 4096;
+    bool software_renderer_ = false;  // the renderer draws with the processor (no GPU)
     KeyTranslator keys_;
     Snapshot screen_;
     Picture picture_;
@@ -172,6 +179,22 @@ bool on_a_screen(const WindowPlace& place) {
         SDL_Rect d{}, both{};
         if (SDL_GetDisplayBounds(i, &d) == 0 && SDL_IntersectRect(&r, &d, &both)) return true;
     }
+    return false;
+}
+
+// True when `renderer` draws with the processor: SDL's own software renderer, or OpenGL on a
+// software rasteriser (Mesa's llvmpipe and softpipe, as under Xvfb).
+bool draws_in_software(const SDL_RendererInfo& info) {
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name =
+        get_string ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (std::strstr(name, soft)) return true;
     return false;
 }
 
@@ -246,6 +269,7 @@ bool Host::open(std::string& error) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
         max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
+    software_renderer_ = draws_in_software(info);
     SDL_SetWindowMinimumSize(window_, 320, 240);
     SDL_SetWindowTitle(window_, window_title(program_, status_, "").c_str());
     SDL_StartTextInput();
@@ -490,53 +514,53 @@ void Host::draw() {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const Rect r = picture_in_output();
-    // Sharp scaling enlarges each pixel here to a block of whole rows and columns, at least as
-    // large as the picture is shown, so the renderer's one linear pass down to the picture's
-    // size keeps the pixels even; integer and nearest scaling hand the renderer the picture
-    // as it is.
-    int fx = 1, fy = 1;
-    if (options_.scaling == Scaling::sharp) {
-        const Size pre = sharp_prescale(size, {r.w, r.h}, max_texture_);
-        fx = pre.w / size.w;
-        fy = pre.h / size.h;
-    }
-    const Size texture{size.w * fx, size.h * fy};
-    if (!source_ || !(source_size_ == texture)) {
-        if (source_) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, texture.w, texture.h);
-        source_size_ = texture;
-        if (!source_) return;
-    }
-    const bool exact = texture.w == r.w && texture.h == r.h;
-    SDL_SetTextureScaleMode(source_, options_.scaling == Scaling::sharp && !exact
-                                         ? SDL_ScaleModeLinear
-                                         : SDL_ScaleModeNearest);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         const DacEntry& c = picture_.palette[i];
         colours[i] = 0xFF000000u | uint32_t(widen_dac(c[0])) << 16 |
                      uint32_t(widen_dac(c[1])) << 8 | widen_dac(c[2]);
     }
-    void* texels;
-    int pitch;
-    if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return;
-    for (int y = 0; y < size.h; ++y) {
-        auto* first = static_cast<uint8_t*>(texels) + size_t(y) * fy * pitch;
-        auto* row = reinterpret_cast<uint32_t*>(first);
-        const uint8_t* in = &picture_.pixels[size_t(y) * size.w];
-        if (fx == 1) {
-            for (int x = 0; x < size.w; ++x) row[x] = colours[in[x]];
-        } else {
-            for (int x = 0; x < size.w; ++x) {
-                const uint32_t c = colours[in[x]];
-                for (int k = 0; k < fx; ++k) row[x * fx + k] = c;
-            }
+    const bool sharp = options_.scaling == Scaling::sharp && !(r.w == size.w && r.h == size.h);
+    if (sharp && software_renderer_) {
+        // The renderer scales in software too: one pass here straight to the shown size, and
+        // the renderer only copies.
+        if (!fill_source({r.w, r.h}, SDL_ScaleModeNearest, [&](uint32_t* texels, int pitch) {
+                sharp_scale(picture_, colours, r.w, r.h, texels, pitch);
+            }))
+            return;
+    } else {
+        // Sharp scaling enlarges each pixel here to a block of whole rows and columns, at least
+        // as large as the picture is shown, so the renderer's one linear pass down to the
+        // picture's size keeps the pixels even; integer and nearest scaling hand the renderer
+        // the picture as it is.
+        int fx = 1, fy = 1;
+        if (sharp) {
+            const Size pre = sharp_prescale(size, {r.w, r.h}, max_texture_);
+            fx = pre.w / size.w;
+            fy = pre.h / size.h;
         }
-        for (int k = 1; k < fy; ++k)
-            std::memcpy(first + size_t(k) * pitch, first, size_t(texture.w) * 4);
+        const Size texture{size.w * fx, size.h * fy};
+        const bool exact = texture.w == r.w && texture.h == r.h;
+        const auto fill = [&](uint32_t* texels, int pitch) {
+            for (int y = 0; y < size.h; ++y) {
+                uint32_t* row = texels + size_t(y) * fy * pitch;
+                const uint8_t* in = &picture_.pixels[size_t(y) * size.w];
+                if (fx == 1) {
+                    for (int x = 0; x < size.w; ++x) row[x] = colours[in[x]];
+                } else {
+                    for (int x = 0; x < size.w; ++x) {
+                        const uint32_t c = colours[in[x]];
+                        for (int k = 0; k < fx; ++k) row[x * fx + k] = c;
+                    }
+                }
+                for (int k = 1; k < fy; ++k)
+                    std::memcpy(row + size_t(k) * pitch, row, size_t(texture.w) * 4);
+            }
+        };
+        if (!fill_source(texture, sharp && !exact ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
+                         fill))
+            return;
     }
-    SDL_UnlockTexture(source_);
 
     const SDL_Rect dest{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -545,6 +569,24 @@ void Host::draw() {
     if (notice_until_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP))
         draw_notice(ow, oh);
     SDL_RenderPresent(renderer_);
+}
+
+bool Host::fill_source(Size size, SDL_ScaleMode scaling,
+                       const std::function<void(uint32_t* texels, int pitch)>& fill) {
+    if (!source_ || !(source_size_ == size)) {
+        if (source_) SDL_DestroyTexture(source_);
+        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
+        source_size_ = size;
+        if (!source_) return false;
+    }
+    SDL_SetTextureScaleMode(source_, scaling);
+    void* texels;
+    int pitch;
+    if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return false;
+    fill(static_cast<uint32_t*>(texels), pitch / 4);
+    SDL_UnlockTexture(source_);
+    return true;
 }
 
 void Host::draw_notice(int output_w, int output_h) {
