@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct HostInput final : display::Input {
         move_pointer(x, y, state().pointer.buttons);
     }
     void quit() override { signals::raise_quit(); }
+    void toggle_capture(const std::string& path) override { machine::toggle_capture(path); }
     void command(display::HostCommand c) override {
         switch (c) {
             case display::HostCommand::pause:
@@ -145,7 +147,24 @@ int64_t now_ns() {
 
 void show_status() {
     State& s = state();
-    if (s.display) s.display->show_status({s.clock.paused, s.clock.frames_per_second});
+    if (s.display)
+        s.display->show_status({s.clock.paused, s.clock.frames_per_second,
+                                s.capture ? s.capture->path() : std::string()});
+}
+
+void toggle_capture(const std::string& path) {
+    State& s = state();
+    std::string error;
+    if (s.capture) {
+        if (!s.capture->finish(refresh_at(now_ns()) + 1, error))
+            std::fprintf(stderr, "%s: %s\n", s.program.c_str(), error.c_str());
+        s.capture.reset();
+    } else {
+        s.capture =
+            capture::Capture::start(path, {.four_thirds = s.settings.capture_four_thirds}, error);
+        if (!s.capture) std::fprintf(stderr, "%s: %s\n", s.program.c_str(), error.c_str());
+    }
+    show_status();
 }
 
 void toggle_pause() {

@@ -233,6 +233,9 @@ constexpr Setting kSettings[] = {
      apply_key<&Options::copy_text>},
     {"keys", "screenshot", "PC_KEY_SCREENSHOT", "F12", "save a screenshot",
      apply_key<&Options::screenshot>},
+    {"keys", "capture", "PC_KEY_CAPTURE", "Shift+F12",
+     "start an animation of the window (a GIF beside the screenshots), and end it",
+     apply_key<&Options::capture>},
     {"keys", "fullscreen", "PC_KEY_FULLSCREEN", "Alt+Enter", "fullscreen and back",
      apply_key<&Options::fullscreen>},
 };

@@ -49,8 +49,9 @@ struct HostEvents {
     std::vector<BiosKey> keys;
     std::vector<HostCommand> commands;
     std::optional<std::pair<int16_t, int16_t>> pointer;
+    std::optional<std::string> capture;  // where to start an animation ("" ends the one running)
     bool quit = false;
-    bool empty() const { return keys.empty() && commands.empty() && !pointer && !quit; }
+    bool empty() const { return keys.empty() && commands.empty() && !pointer && !capture && !quit; }
 };
 
 // The SDL side: the window, its renderer and textures, and the events. Runs on its own thread.
@@ -97,6 +98,7 @@ class Host {
     void update_host_cursor();
     void draw();
     void screenshot();
+    void toggle_capture();
     void set_notice(const std::string& text);
     void draw_notice(int output_w, int output_h);
     // (Re)makes the picture's texture at `size` and has `fill` write its pixels (rows `pitch`
@@ -207,6 +209,7 @@ std::string window_title(const std::string& program, const Status& status,
     else if (status.frames_per_second != kRefreshesPerSecond)
         title += " - " + std::to_string(status.frames_per_second) + " frames a second";
     if (status.paused) title += " - paused";
+    if (!status.capture.empty()) title += " - capturing to " + status.capture;
     if (!notice.empty()) title += " - " + notice;
     return title;
 }
@@ -322,6 +325,8 @@ void Host::run() {
         {
             std::lock_guard lock(mutex);
             if (status_new) {
+                if (!status_.capture.empty() && status.capture.empty())
+                    set_notice("animation saved as " + status_.capture);
                 status_ = status;
                 status_new = false;
                 update_title();
@@ -430,6 +435,9 @@ void Host::key_down(const SDL_KeyboardEvent& k) {
             break;
         case KeyPress::Kind::Screenshot:
             if (!k.repeat) screenshot();
+            break;
+        case KeyPress::Kind::Capture:
+            if (!k.repeat) toggle_capture();
             break;
         case KeyPress::Kind::Pause:
             if (!k.repeat) push_command(HostCommand::pause);
@@ -658,6 +666,19 @@ void Host::screenshot() {
         set_notice("no screenshot: " + error);
 }
 
+void Host::toggle_capture() {
+    std::string path;  // empty: end the animation being written
+    if (status_.capture.empty()) {
+        std::string dir = screenshot_folder(options_.screenshot_dir);
+        char cwd[4096];
+        if (dir == "." && getcwd(cwd, sizeof cwd)) dir = cwd;
+        path = free_capture_path(dir, std::time(nullptr));
+    }
+    std::lock_guard lock(mutex);
+    events.capture = path;
+    events_added();
+}
+
 class Window final : public Display {
   public:
     explicit Window(std::unique_ptr<Host> host) : host_(std::move(host)) {}
@@ -746,6 +767,7 @@ void Window::pump(Input& input) {
     }
     for (BiosKey k : got.keys) input.key(k);
     for (HostCommand c : got.commands) input.command(c);
+    if (got.capture) input.toggle_capture(*got.capture);
     if (got.pointer) input.pointer_moved(got.pointer->first, got.pointer->second);
     if (got.quit) input.quit();
 }

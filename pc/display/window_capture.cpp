@@ -21,15 +21,31 @@ namespace {
 // Beyond this many screenshots in one second something else is wrong with the folder.
 constexpr int kMaxClashes = 1000;
 
-}  // namespace
-
-std::string screenshot_name(const std::tm& t, int n) {
+// "KIND-YYYYMMDD-HHMMSS.EXT" for local time `t`, with "-N" before the extension when `n` > 0.
+std::string timestamped_name(const char* kind, const std::tm& t, int n, const char* ext) {
     char name[64];
-    std::snprintf(name, sizeof name, "screenshot-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900,
+    std::snprintf(name, sizeof name, "%s-%04d%02d%02d-%02d%02d%02d", kind, t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     std::string s = name;
     if (n > 0) s += "-" + std::to_string(n);
-    return s + ".png";
+    return s + ext;
+}
+
+}  // namespace
+
+std::string screenshot_name(const std::tm& t, int n) {
+    return timestamped_name("screenshot", t, n, ".png");
+}
+
+std::string free_capture_path(const std::string& dir, std::time_t now) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string path;
+    for (int n = 0; n < kMaxClashes; ++n) {
+        path = dir + "/" + timestamped_name("capture", local, n, ".gif");
+        if (access(path.c_str(), F_OK) != 0) break;
+    }
+    return path;
 }
 
 Picture upscaled_4_3(const Picture& picture) {

@@ -277,6 +277,7 @@ KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod, const O
         {&keys.screenshot, Kind::Screenshot}, {&keys.fullscreen, Kind::Fullscreen},
         {&keys.pause, Kind::Pause},           {&keys.slower, Kind::Slower},
         {&keys.faster, Kind::Faster},         {&keys.copy_text, Kind::CopyText},
+        {&keys.capture, Kind::Capture},
     };
     for (const auto& [key, kind] : host_keys)
         if (is_host_key(*key, code, sym, mod)) return {kind, {}};

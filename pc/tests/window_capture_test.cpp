@@ -69,6 +69,21 @@ TEST(WindowCapture, NeverOverwritesAndMarksThePixelShape) {
     fs::remove_all(dir);
 }
 
+TEST(WindowCapture, AnimationsTakeTheFirstFreeName) {
+    const fs::path dir = fs::temp_directory_path() / "window_capture_animation_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::time_t now = 1700000000;
+    const std::string first = free_capture_path(dir.string(), now);
+    EXPECT_EQ(fs::path(first).parent_path(), dir);
+    EXPECT_TRUE(fs::path(first).filename().string().starts_with("capture-")) << first;
+    EXPECT_TRUE(first.ends_with(".gif")) << first;
+    std::ofstream(first) << "an earlier animation";
+    const std::string second = free_capture_path(dir.string(), now);
+    EXPECT_EQ(second, first.substr(0, first.size() - 4) + "-1.gif");
+    fs::remove_all(dir);
+}
+
 // By default a screenshot is the picture as shown, 4:3 with square pixels, and a text screen's
 // text comes beside it.
 TEST(WindowCapture, ScaledShotsAreFourToThreeWithTheTextBeside) {

@@ -132,6 +132,9 @@ int64_t poll_slot_start(uint64_t slot);
 
 // Tells the display the machine's status (paused, speed).
 void show_status();
+// Starts an animation of the run into `path` (the window's Shift+F12), or ends the one being
+// written; a failure is reported on standard error, and the status shows what is written.
+void toggle_capture(const std::string& path);
 // Stops the machine's clock or lets it go on (the pause host key).
 void toggle_pause();
 // Steps the pace of key polls down or up (the speed host keys).

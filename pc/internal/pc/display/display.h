@@ -69,6 +69,7 @@ enum class HostCommand {
 struct Status {
     bool paused = false;
     uint32_t frames_per_second = 70;  // 0: unpaced
+    std::string capture;              // the animation being written, or empty
     bool operator==(const Status&) const = default;
 };
 
@@ -79,6 +80,8 @@ struct Input {
     virtual void pointer_moved(int16_t x, int16_t y) = 0;  // driver coordinates
     virtual void quit() = 0;  // the user closed the display (as SIGTERM)
     virtual void command(HostCommand command) = 0;
+    // Starts an animation of the run into `path`, or, with one being written, ends that one.
+    virtual void toggle_capture(const std::string& path) = 0;
 };
 
 class Display {

@@ -35,6 +35,7 @@ struct Options {
     HostKey faster{true, false, false, "F12"};
     HostKey copy_text{true, false, false, "Insert"};
     HostKey screenshot{false, false, false, "F12"};
+    HostKey capture{false, false, true, "F12"};
     HostKey fullscreen{false, true, false, "Enter"};
     HostKey terminal_pause{false, false, false, "F11"};  // a key no program reads
 };

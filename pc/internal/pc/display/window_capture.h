@@ -12,6 +12,10 @@ namespace pc::display {
 // "screenshot-YYYYMMDD-HHMMSS.png" for local time `t`, with "-N" before ".png" when `n` > 0.
 std::string screenshot_name(const std::tm& t, int n);
 
+// The path of a new animation in `dir`: "capture-YYYYMMDD-HHMMSS.gif" for local time `now`, with
+// "-N" before ".gif" where that name is taken.
+std::string free_capture_path(const std::string& dir, std::time_t now);
+
 // The picture enlarged to 4:3 with square pixels, each pixel a block of whole rows and columns
 // where the sizes allow (320x200 becomes 1600x1200 exactly; 720x400 becomes 1440x1080).
 Picture upscaled_4_3(const Picture& picture);

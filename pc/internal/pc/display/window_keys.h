@@ -20,6 +20,7 @@ struct KeyPress {
         // Host keys, as the settings name them (by default):
         Fullscreen,  // Alt+Enter
         Screenshot,  // F12
+        Capture,     // Shift+F12
         Pause,       // Pause
         Slower,      // Ctrl+F11
         Faster,      // Ctrl+F12

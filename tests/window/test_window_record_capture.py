@@ -1,0 +1,86 @@
+"""The window's recording and live capture, on a private X server: a mousetest session with
+pointer moves, recorded with PC_RECORD, replays headless to the same pointer; Shift+F12 starts an
+animation that the title names and a second Shift+F12 ends it as a whole GIF."""
+
+import re
+import shutil
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from capture.animation import frames
+from pcrun import DATA_DIR, SANITIZED, run
+from xsession import Unavailable, XSession
+
+
+class WindowRecordCaptureTest(unittest.TestCase):
+    def setUp(self):
+        try:
+            self.x = XSession().__enter__()
+        except Unavailable as e:
+            self.skipTest(f"no X server for the window tests: {e}")
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.workdir = Path(tempfile.mkdtemp(prefix="e2e-window-"))
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        for f in DATA_DIR.iterdir():
+            if f.is_file():
+                shutil.copy(f, self.workdir / f.name)
+
+    def wait_for(self, what, check, timeout=15):
+        if SANITIZED:
+            timeout *= 4
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = check()
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(f"{what} did not happen within {timeout} s")
+
+    def test_a_recorded_pointer_replays_to_the_same_place(self):
+        p = self.x.start("mousetest", self.workdir, {"PC_RECORD": "session.pcs"})
+        wid = self.x.wait_window("mousetest")
+        recording = self.workdir / "session.pcs"
+        # A 640x480 window shows the 640x200 driver area, 2.4 window pixels a line.
+        for x, y, driver in ((100, 48, "100 20"), (400, 240, "400 100"), (639, 479, "639 199")):
+            self.x.xdotool("mousemove", "--window", wid, x, y)
+            self.wait_for(f"the move to {driver}",
+                          lambda: f"mouse {driver} 0\n" in recording.read_text())
+            time.sleep(0.3)
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+        recorded = recording.read_text()
+        self.assertRegex(recorded, r"\n(idle|wait) \d+\nmouse 100 20 0\n")
+        replay = run("mousetest", recorded)
+        self.assertEqual(replay.code, 0, replay.stderr)
+        self.assertEqual(replay.dump("exit").pointer, {"shown": True, "x": 639, "y": 199})
+
+    def test_shift_f12_captures_the_window_into_a_gif_the_title_names(self):
+        p = self.x.start("orbits", self.workdir, {"PC_SCREENSHOT_DIR": str(self.workdir)})
+        wid = self.x.wait_window("orbits")
+        time.sleep(0.5)
+        self.x.xdotool("key", "shift+F12")
+        title = self.wait_for("the title to name the capture",
+                              lambda: "capturing to" in self.x.window_name(wid)
+                              and self.x.window_name(wid))
+        m = re.fullmatch(r"orbits - capturing to (.*/capture-\d{8}-\d{6}(-\d+)?\.gif)", title)
+        self.assertIsNotNone(m, title)
+        path = Path(m.group(1))
+        self.assertEqual(path.parent, self.workdir)
+        time.sleep(1)
+        self.assertFalse(path.exists(), "the file takes its name only when it is whole")
+        self.x.xdotool("key", "shift+F12")
+        self.wait_for("the title's note",
+                      lambda: self.x.window_name(wid) == f"orbits - animation saved as {path}")
+        self.x.xdotool("key", "Escape")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+        got = frames(path)
+        self.assertGreater(len(got), 10)
+        self.assertEqual({(w, h) for _, w, h, _ in got}, {(320, 200)})
+
+
+if __name__ == "__main__":
+    unittest.main()
