@@ -273,7 +273,7 @@ int take_line(void* user, const char* section, const char* key, const char* valu
     const Setting* s = find_setting(section, key);
     std::string why;
     if (!s) {
-        why = "no setting " + quoted(key) + " in [" + section + "]";
+        why = "no setting " + quoted(key) + " in [" + escaped(section) + "]";
     } else if (*value == '\0' || s->apply(*r->settings, value, why)) {
         return 1;
     } else {
@@ -288,7 +288,7 @@ bool read_file(const std::string& path, Settings& settings, std::string& error) 
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         if (errno == ENOENT) return true;
-        error = "cannot read the settings file " + path + ": " + std::strerror(errno);
+        error = "cannot read the settings file " + escaped(path) + ": " + std::strerror(errno);
         return false;
     }
     FileReading r{f, 0, true, &settings, 0, ""};
@@ -296,11 +296,11 @@ bool read_file(const std::string& path, Settings& settings, std::string& error) 
     std::fclose(f);
     if (bad_line == 0) return true;
     if (bad_line < 0) {
-        error = "cannot read the settings file " + path;
+        error = "cannot read the settings file " + escaped(path);
     } else if (r.error_line == bad_line) {
-        error = path + ", line " + std::to_string(bad_line) + ": " + r.error;
+        error = escaped(path) + ", line " + std::to_string(bad_line) + ": " + r.error;
     } else {
-        error = path + ", line " + std::to_string(bad_line) +
+        error = escaped(path) + ", line " + std::to_string(bad_line) +
                 ": not a setting (key = value) or a [section]";
     }
     return false;
