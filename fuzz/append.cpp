@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::testing::enter_scratch_folder_until_exit();
     const std::string before(reinterpret_cast<const char*>(data), size);
     if (FILE* f = std::fopen("FRESHMAN.DAT", "wb")) {
-        std::fwrite(data, 1, size, f);
+        if (size > 0) std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
     pc::testing::boot();
