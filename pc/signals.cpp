@@ -42,8 +42,21 @@ void on_continue_signal(int) {
     continued = true;
 }
 
-// The signals `install` handles.
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+// Every signal whose default ends the process quietly, and the CPU-time limit (which leaves a
+// second before the hard end), ends the program by its own exit path; so do the real-time ones.
+constexpr int kEndingSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,   SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT, SIGXCPU};
+
+// Every signal `install` gives a handler.
+sigset_t handled_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kEndingSignals) sigaddset(&set, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    return set;
+}
 
 void set_handler(int sig, void (*handler)(int)) {
     struct sigaction sa {};
@@ -56,11 +69,7 @@ void set_handler(int sig, void (*handler)(int)) {
 }  // namespace
 
 void install() {
-    // Every signal whose default ends the process quietly, and the CPU-time limit (which
-    // leaves a second before the hard end), ends the program by its own exit path.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
-                    SIGPWR, SIGSTKFLT, SIGXCPU})
-        set_handler(sig, on_end_signal);
+    for (int sig : kEndingSignals) set_handler(sig, on_end_signal);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) set_handler(sig, on_end_signal);
     set_handler(SIGTSTP, on_stop_signal);
     set_handler(SIGCONT, on_continue_signal);
@@ -79,9 +88,8 @@ bool pending() {
 }
 
 int wait(pollfd* fds, nfds_t count, int64_t timeout_ns) {
-    sigset_t handled, before;
-    sigemptyset(&handled);
-    for (int sig : kHandledSignals) sigaddset(&handled, sig);
+    const sigset_t handled = handled_signals();
+    sigset_t before;
     pthread_sigmask(SIG_BLOCK, &handled, &before);
     int ready = 0;
     if (!pending() && timeout_ns > 0) {
