@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -121,7 +122,9 @@ State& state() {
 void reset(const Settings& settings) {
     if (the_state == nullptr) the_state = new State;
     auto display = std::move(the_state->display);
-    *the_state = State{};
+    // Made anew in place: a temporary of the machine's size would cost a start its page faults.
+    std::destroy_at(the_state);
+    std::construct_at(the_state);
     State& s = *the_state;
     s.display = std::move(display);
     s.settings = settings;
@@ -254,7 +257,10 @@ void refresh_display() {
             if (!s.headless) pump_host();
             const display::Frame f = frame();
             s.display->present(f);
-            if (may_wait_quietly(s)) s.quiet.shown.take(f);
+            if (may_wait_quietly(s)) {
+                if (!s.quiet.shown) s.quiet.shown = std::make_unique<display::Snapshot>();
+                s.quiet.shown->take(f);
+            }
             if (s.capture) s.capture->add(f);
         }
     }
@@ -384,10 +390,10 @@ bool quiet_since_last_poll() {
     State& s = state();
     const Quiet& q = s.quiet;
     if (!may_wait_quietly(s) || !q.last_poll_empty || q.service_calls != q.calls_at_poll_end ||
-        s.presented_refresh == UINT64_MAX)
+        !q.shown)
         return false;
     return host_ns() - q.poll_end_host_ns <= kTightLoopNs &&
-           display::same_picture(frame(), q.shown.frame());
+           display::same_picture(frame(), q.shown->frame());
 }
 
 void poll_ended(bool found_key) {

@@ -68,7 +68,8 @@ struct Quiet {
     int64_t poll_end_host_ns = 0;        // the host's clock then
     bool last_poll_empty = false;        // it found no key
     bool program_has_bios_data = false;  // the program holds 0040h, where the tick is counted
-    display::Snapshot shown;             // the picture last presented
+    // The picture last presented; made on a host display only (headless has no use for it).
+    std::unique_ptr<display::Snapshot> shown;
 };
 
 // The clock's rules, kept here and in machine.cpp's clock functions: machine time is the host's
