@@ -81,10 +81,13 @@ Emphasis emphasis(const Style& s, ColourDepth depth) {
 
 }  // namespace
 
-ColourDepth choose_depth(int colours, std::string_view term, std::string_view colorterm) {
-    if (colorterm == "truecolor" || colorterm == "24bit") return ColourDepth::rgb;
+ColourDepth choose_depth(const ColourClues& clues) {
+    const int colours = clues.colours;
+    if (clues.no_color) return ColourDepth::mono;
+    if (clues.colorterm == "truecolor" || clues.colorterm == "24bit" || clues.rgb)
+        return ColourDepth::rgb;
     if (colours >= 256) return ColourDepth::indexed256;
-    if (colours >= 8 && term.starts_with("linux")) return ColourDepth::ansi8;
+    if (colours >= 8 && clues.term.starts_with("linux")) return ColourDepth::ansi8;
     // Terminals that describe 8 colours (TERM=xterm) take the bright ones as 90-97 all the same.
     if (colours >= 8) return ColourDepth::ansi16;
     return ColourDepth::mono;

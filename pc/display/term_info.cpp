@@ -85,6 +85,7 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
     }
     int colours = tigetnum("colors");
     info.colours = colours > 0 ? colours : 0;
+    info.rgb = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
     info.enter_screen = cap("smcup");
     info.leave_screen = cap("rmcup");
     info.keypad_on = cap("smkx");

@@ -166,7 +166,12 @@ bool TerminalDisplay::open(const char* program, const Settings& settings, std::s
     }
     const char* term = std::getenv("TERM");
     const char* colorterm = std::getenv("COLORTERM");
-    depth_ = choose_depth(info_.colours, term ? term : "", colorterm ? colorterm : "");
+    const char* no_color = std::getenv("NO_COLOR");
+    depth_ = choose_depth({.colours = info_.colours,
+                           .rgb = info_.rgb,
+                           .term = term ? term : "",
+                           .colorterm = colorterm ? colorterm : "",
+                           .no_color = no_color && *no_color});
     renderer_ = std::make_unique<Renderer>(info_.controls, depth_);
     decoder_ = std::make_unique<KeyDecoder>(info_.keys, key_setup());
 

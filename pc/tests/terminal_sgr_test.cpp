@@ -72,23 +72,25 @@ TEST(TerminalSgr, MonochromeAdapterAttributes) {
     EXPECT_EQ(full_sgr(0x0F, ColourDepth::ansi16, true), "\x1b[0;97;40m");
 }
 
-TEST(TerminalSgr, DepthChosenFromTerminfoAndColorterm) {
+TEST(TerminalSgr, DepthChosenFromTerminfoColortermAndNoColor) {
+    using pc::display::ColourClues;
     struct Case {
-        int colours;
-        const char *term, *colorterm;
+        ColourClues clues;
         ColourDepth want;
     } cases[] = {
-        {256, "xterm-256color", "", ColourDepth::indexed256},
-        {8, "xterm", "", ColourDepth::ansi16},
-        {16, "xterm-16color", "", ColourDepth::ansi16},
-        {8, "linux", "", ColourDepth::ansi8},
-        {8, "xterm", "truecolor", ColourDepth::rgb},
-        {256, "tmux-256color", "24bit", ColourDepth::rgb},
-        {0, "vt100", "", ColourDepth::mono},
+        {{256, false, "xterm-256color", ""}, ColourDepth::indexed256},
+        {{8, false, "xterm", ""}, ColourDepth::ansi16},
+        {{16, false, "xterm-16color", ""}, ColourDepth::ansi16},
+        {{8, false, "linux", ""}, ColourDepth::ansi8},
+        {{8, false, "xterm", "truecolor"}, ColourDepth::rgb},
+        {{256, false, "tmux-256color", "24bit"}, ColourDepth::rgb},
+        {{256, true, "xterm-direct", ""}, ColourDepth::rgb},  // terminfo's RGB or Tc
+        {{0, false, "vt100", ""}, ColourDepth::mono},
+        {{256, true, "xterm-256color", "truecolor", true}, ColourDepth::mono},  // NO_COLOR
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pc::display::choose_depth(c.colours, c.term, c.colorterm), c.want)
-            << c.term << " " << c.colorterm;
+        EXPECT_EQ(pc::display::choose_depth(c.clues), c.want)
+            << c.clues.term << " " << c.clues.colorterm << " " << c.clues.no_color;
 }
 
 TEST(TerminalSgr, RgbToTheNearestTerminalColour) {

@@ -3,7 +3,10 @@ a dialog with its help, a help file full of escape sequences, and every way out,
 the terminal exactly as it was found."""
 
 import os
+import shutil
 import signal
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -87,16 +90,26 @@ class RosterInATerminal(unittest.TestCase):
     def test_colours_for_each_terminal_type(self):
         # What tmux understood of the menu bar (black on light grey) and of the desktop (bright
         # white on black), for each kind of terminal the display knows.
+        # A terminal type of our own that says 24-bit colour through terminfo's RGB flag.
+        terminfo = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, terminfo, True)
+        source = os.path.join(terminfo, "rgb.src")
+        with open(source, "w") as f:
+            f.write("pc-rgb|tmux-256color with RGB,\n\tRGB, use=tmux-256color,\n")
+        subprocess.run(["tic", "-x", "-o", terminfo, source], check=True)
+        rgb = ("\x1b[38;2;0;0;0m\x1b[48;2;170;170;170m", "\x1b[38;2;255;255;255m\x1b[48;2;0;0;0m")
         cases = [
-            ("xterm", "", "\x1b[30m\x1b[47m", "\x1b[97m\x1b[40m"),
-            ("linux", "", "\x1b[30m\x1b[47m", "\x1b[1m\x1b[37m\x1b[40m"),
-            ("xterm-256color", "", "\x1b[38;5;16m\x1b[48;5;248m", "\x1b[38;5;231m\x1b[48;5;16m"),
-            ("xterm-256color", "truecolor", "\x1b[38;2;0;0;0m\x1b[48;2;170;170;170m",
-             "\x1b[38;2;255;255;255m\x1b[48;2;0;0;0m"),
+            ("xterm", {}, "\x1b[30m\x1b[47m", "\x1b[97m\x1b[40m"),
+            ("linux", {}, "\x1b[30m\x1b[47m", "\x1b[1m\x1b[37m\x1b[40m"),
+            ("xterm-256color", {}, "\x1b[38;5;16m\x1b[48;5;248m", "\x1b[38;5;231m\x1b[48;5;16m"),
+            ("xterm-256color", {"COLORTERM": "truecolor"}, *rgb),
+            ("pc-rgb", {"TERMINFO": terminfo}, *rgb),
+            ("xterm-256color", {"NO_COLOR": "1", "COLORTERM": "truecolor"}, "\x1b[7m",
+             "\x1b[0;1m\x1b[39m\x1b[49m"),
         ]
-        for term, colorterm, bar, desktop in cases:
-            with self.subTest(term=term, colorterm=colorterm), \
-                    Pane("roster", 80, 25, term=term, env={"COLORTERM": colorterm}) as p:
+        for term, env, bar, desktop in cases:
+            with self.subTest(term=term, env=env), \
+                    Pane("roster", 80, 25, term=term, env=env) as p:
                 self.start_roster(p)
                 rows = p.screen_with_colours()
                 # The bar starts with two cells before the highlighted "File".

@@ -17,9 +17,18 @@ enum class ColourDepth : uint8_t {
     rgb,         // 24-bit colour
 };
 
-// The depth to draw with: 24-bit when COLORTERM says "truecolor" or "24bit", else by the number
-// of colours terminfo gives; the Linux console takes bright colours through bold and blink.
-ColourDepth choose_depth(int colours, std::string_view term, std::string_view colorterm);
+// What tells the depth of a terminal.
+struct ColourClues {
+    int colours = 0;                   // terminfo's number of colours
+    bool rgb = false;                  // terminfo's RGB or Tc flag
+    std::string_view term, colorterm;  // TERM and COLORTERM
+    bool no_color = false;             // NO_COLOR set (and not empty): the user wants none
+};
+
+// The depth to draw with: none at all under NO_COLOR; 24-bit when COLORTERM says "truecolor"
+// or "24bit" or terminfo has the RGB or Tc flag, else by the number of colours terminfo gives;
+// the Linux console takes bright colours through bold and blink.
+ColourDepth choose_depth(const ColourClues& clues);
 
 // A colour as the terminal is told it: an ANSI index 0..15 (mono, ansi8, ansi16), a palette
 // index 0..255 (indexed256) or 0xRRGGBB (rgb).

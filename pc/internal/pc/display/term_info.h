@@ -12,6 +12,7 @@ struct TermInfo {
     TermControls controls;
     std::vector<KeyString> keys;
     int colours = 0;                         // 0 when it describes none
+    bool rgb = false;                        // the RGB or Tc flag: 24-bit colour
     std::string enter_screen, leave_screen;  // the alternate screen
     std::string keypad_on, keypad_off;
     std::string wrap_off, wrap_on;  // automatic margins
