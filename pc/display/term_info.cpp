@@ -93,6 +93,10 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
     info.wrap_off = cap("rmam");
     info.wrap_on = cap("smam");
     info.reset_colours = cap("sgr0");
+    info.acsc = raw_cap("acsc");
+    info.acs_enable = cap("enacs");
+    info.acs_on = cap("smacs");
+    info.acs_off = cap("rmacs");
     info.paste_on = cap("BE");
     info.paste_off = cap("BD");
     info.has_mouse = !raw_cap("kmous").empty() || !raw_cap("XM").empty();

@@ -12,13 +12,15 @@ namespace {
 // writing the unchanged cells between, which is shorter than a cursor move.
 constexpr int kLongestRewrite = 3;
 
+constexpr char32_t kUpperHalfBlock = U'\u2580';
+
 // Matches no cell of a picture: what the renderer holds for a cell it has not sent.
 constexpr TermCell kUnknown{U'\0', {}};
 
 }  // namespace
 
-Renderer::Renderer(TermControls controls, ColourDepth depth)
-    : controls_(std::move(controls)), depth_(depth) {}
+Renderer::Renderer(TermControls controls, ColourDepth depth, GlyphSpeller glyphs)
+    : controls_(std::move(controls)), depth_(depth), glyphs_(std::move(glyphs)) {}
 
 void Renderer::forget() {
     known_ = false;
@@ -32,6 +34,8 @@ void Renderer::draw(const TermPicture& picture, std::string& out) {
         // The clear fills with the current colours where the terminal erases in them.
         append_sgr(out, nullptr, picture.margin.style, depth_);
         style_ = picture.margin.style;
+        out += glyphs_.acs_off();
+        line_drawing_ = false;
         out += controls_.clear;
         row_ = column_ = -1;
         shown_ = picture;
@@ -91,14 +95,17 @@ void Renderer::move_to(int row, int column, const TermPicture& picture, std::str
 }
 
 void Renderer::put(const TermCell& cell, std::string& out) {
-    if (!style_ || !(*style_ == cell.style)) {
-        append_sgr(out, style_ ? &*style_ : nullptr, cell.style, depth_);
-        style_ = cell.style;
-    }
+    TermCell c = cell;
     // Never a control character on the wire, whatever the picture holds.
-    char32_t g = cell.glyph;
-    if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = U'?';
-    append_utf8(out, g);
+    if (c.glyph < 0x20 || (c.glyph >= 0x7F && c.glyph < 0xA0)) c.glyph = U'?';
+    // A half block the terminal cannot show: the whole cell in the upper half's colour.
+    if (c.glyph == kUpperHalfBlock && !glyphs_.shows(kUpperHalfBlock))
+        c = {U' ', {cell.style.fg, cell.style.fg, false}};
+    if (!style_ || !(*style_ == c.style)) {
+        append_sgr(out, style_ ? &*style_ : nullptr, c.style, depth_);
+        style_ = c.style;
+    }
+    glyphs_.append(c.glyph, line_drawing_, out);
     if (++column_ >= shown_.columns) row_ = column_ = -1;  // the terminal may wrap or not
 }
 

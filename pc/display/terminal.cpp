@@ -172,13 +172,17 @@ bool TerminalDisplay::open(const char* program, const Settings& settings, std::s
                            .term = term ? term : "",
                            .colorterm = colorterm ? colorterm : "",
                            .no_color = no_color && *no_color});
-    renderer_ = std::make_unique<Renderer>(info_.controls, depth_);
+    GlyphSetup glyphs = locale_glyph_setup();
+    glyphs.acsc = info_.acsc;
+    glyphs.acs_on = info_.acs_on;
+    glyphs.acs_off = info_.acs_off;
+    renderer_ = std::make_unique<Renderer>(info_.controls, depth_, GlyphSpeller(glyphs));
     decoder_ = std::make_unique<KeyDecoder>(info_.keys, key_setup());
 
-    enter_ = info_.enter_screen + info_.keypad_on + info_.wrap_off +
+    enter_ = info_.enter_screen + info_.acs_enable + info_.keypad_on + info_.wrap_off +
              std::string(info_.paste_on.empty() ? kPasteOn : info_.paste_on);
     // Everything the display may have changed, put back; the main screen last.
-    leave_ = info_.reset_colours + std::string(kMouseOff) +
+    leave_ = info_.reset_colours + info_.acs_off + std::string(kMouseOff) +
              std::string(info_.paste_off.empty() ? kPasteOff : info_.paste_off) +
              info_.cursor_default + info_.controls.show_cursor + info_.wrap_on + info_.keypad_off;
     if (!info_.leave_screen.empty()) {

@@ -18,8 +18,9 @@ struct TermInfo {
     std::string wrap_off, wrap_on;  // automatic margins
     std::string cursor_default;     // the cursor shape the user has set up
     std::string reset_colours;
-    std::string paste_on, paste_off;  // bracketed paste
-    bool has_mouse = false;           // reports the mouse in the xterm way
+    std::string paste_on, paste_off;                // bracketed paste
+    std::string acsc, acs_enable, acs_on, acs_off;  // the alternate character set (lines)
+    bool has_mouse = false;                         // reports the mouse in the xterm way
 };
 
 // Reads the description of TERM (or, when this host has none, of xterm) for the terminal on

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/display/term_colour.h"
+#include "pc/display/term_glyphs.h"
 
 namespace pc::display {
 
@@ -51,7 +52,7 @@ struct TermControls {
 
 class Renderer {
   public:
-    Renderer(TermControls controls, ColourDepth depth);
+    Renderer(TermControls controls, ColourDepth depth, GlyphSpeller glyphs = GlyphSpeller());
 
     // Appends what turns the terminal's screen from the last picture drawn into `picture`: the
     // cells that differ, and the cursor. The first picture, one of another size or place and
@@ -67,6 +68,8 @@ class Renderer {
 
     TermControls controls_;
     ColourDepth depth_;
+    GlyphSpeller glyphs_;
+    bool line_drawing_ = false;  // the terminal's alternate character set is on
     TermPicture shown_;
     bool known_ = false;
     std::optional<Style> style_;        // the terminal's current colours, when known

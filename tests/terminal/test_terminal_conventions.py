@@ -1,0 +1,37 @@
+"""What users of other terminals and links expect of the terminal display: a locale that is not
+UTF-8, the Escape wait of ESCDELAY and of SSH links, and the host cursor on the selection."""
+
+import signal
+import time
+import unittest
+
+from tmux_pane import Pane
+
+FILE_HINT = "File management commands (Load, Save, ect.)"
+
+
+class Conventions(unittest.TestCase):
+    def start_roster(self, p):
+        p.start()
+        p.wait_for_text(FILE_HINT)
+
+    def end(self, p):
+        p.signal(signal.SIGTERM)
+        self.assertEqual(p.exit_code(), 128 + signal.SIGTERM)
+
+    def test_a_locale_that_is_not_utf8_gets_line_drawing_and_ascii(self):
+        # (LC_ALL, so that the Python shell of the pane does not coerce a C locale to UTF-8.)
+        with Pane("roster", 80, 25, env={"LC_ALL": "C"}) as p:
+            self.start_roster(p)
+            p.keys("Enter")
+            p.wait_for_text("Load class...")
+            # The menu's double box in the terminal's line-drawing set (tmux shows it as the
+            # letters after SO), the desktop's shade as its checkerboard.
+            rows = p.screen_with_colours()
+            self.assertIn("\x0eaalqqqqqqqqqqqqqqqqqqqqqkaaaa", rows[1])
+            self.assertTrue(all(ord(c) < 128 for line in p.screen() for c in line), p.screen())
+            self.end(p)
+
+
+if __name__ == "__main__":
+    unittest.main()
