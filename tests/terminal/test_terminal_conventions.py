@@ -32,6 +32,23 @@ class Conventions(unittest.TestCase):
             self.assertTrue(all(ord(c) < 128 for line in p.screen() for c in line), p.screen())
             self.end(p)
 
+    def test_escdelay_and_ssh_links_wait_longer_for_a_split_key(self):
+        # An arrow key split after its Escape, as a slow link delivers it: Down keeps the menu
+        # open, a lone Escape would close it.
+        cases = [({"ESCDELAY": "400"}, 0.15, True), ({"SSH_CONNECTION": "10.0.0.1 5 10.0.0.2 22"},
+                                                       0.05, True), ({}, 0.15, False)]
+        for env, gap, kept in cases:
+            with self.subTest(env=env), Pane("roster", 80, 25, env=env) as p:
+                self.start_roster(p)
+                p.keys("Enter")
+                p.wait_for_text("Load class...")
+                p.raw(b"\x1b")
+                time.sleep(gap)
+                p.raw(b"[B")
+                time.sleep(0.5)
+                self.assertEqual("Load class..." in "".join(p.screen()), kept, p.screen())
+                self.end(p)
+
 
 if __name__ == "__main__":
     unittest.main()
