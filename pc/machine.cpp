@@ -441,6 +441,7 @@ display::Frame frame() {
     f.pointer.shown = s.pointer.shown;
     f.pointer.x = s.pointer.x;
     f.pointer.y = s.pointer.y;
+    f.selection = s.selection;
     f.refresh = refresh_at(now_ns());
     return f;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pc/heap.h"
+#include "pc/selection.h"
 #include "roster/screen.h"
 #include "roster/settings.h"
 
@@ -92,6 +93,7 @@ int choose_class() {
             for (int k = 1; k <= 4; ++k) {
                 if (k == sel) {
                     paint_attr(8, class_row(k), 74, class_row(k), 0, 7);
+                    pc::mark_selection(7, static_cast<uint8_t>(class_row(k) - 1));
                 } else {
                     paint_attr(8, class_row(k), 74, class_row(k), 7, 0);
                 }
@@ -135,6 +137,7 @@ void draw_list(const ListView& view) {
             int32_t r = view.top + k - 1;
             write_padded(list_row_text(*slot(r)), 13, static_cast<uint8_t>(k + 2), 55, 3,
                          r == view.cur ? 0x70 : 0x07);
+            if (r == view.cur) pc::mark_selection(12, static_cast<uint8_t>(k + 1));
         }
     } else {
         for (int32_t k = 1; k <= count; ++k) {
@@ -142,6 +145,7 @@ void draw_list(const ListView& view) {
             // Cut at the window's inner edge, short of the scroll bar.
             const std::string row = list_row_text(*slot(k)).substr(0, kScrollColumn - 16);
             write_at(row, 16, static_cast<uint8_t>(k + 2), current ? 0 : 7, current ? 7 : 0);
+            if (current) pc::mark_selection(15, static_cast<uint8_t>(k + 1));
         }
     }
     const uint8_t thumb = scroll_thumb_row(view.cur, count);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pc/selection.h"
 #include "roster/screen.h"
 
 namespace roster {
@@ -113,7 +114,10 @@ void draw_titles(int sel) {
     for (int k = 1; k <= kTitleCount; ++k) {
         const BarTitle& t = kTitles[k - 1];
         write_padded(t.title, t.x, 1, t.w, 4, k == sel ? kHighlight : kPlain);
-        if (k == sel) status_line(t.hint);
+        if (k == sel) {
+            status_line(t.hint);
+            pc::mark_selection(static_cast<uint8_t>(t.x - 1), 0);
+        }
     }
 }
 
@@ -135,7 +139,10 @@ void pull_down(uint8_t number, uint8_t& item) {
                 const MenuEntry& e = p.entries[k - 1];
                 write_padded(e.text, p.ix, static_cast<uint8_t>(k + 2), p.iw, 3,
                              k == sel ? kPlain : kHighlight);
-                if (k == sel) status_line(e.hint);
+                if (k == sel) {
+                    status_line(e.hint);
+                    pc::mark_selection(static_cast<uint8_t>(p.ix - 1), static_cast<uint8_t>(k + 1));
+                }
             }
         }
         prev = sel;

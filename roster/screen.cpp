@@ -5,6 +5,7 @@
 #include "pc/crt.h"
 #include "pc/heap.h"
 #include "pc/memory.h"
+#include "pc/selection.h"
 #include "pc/video.h"
 
 namespace roster {
@@ -297,6 +298,7 @@ void edit_digits(std::string& text, uint8_t x, uint8_t y, uint8_t width, uint8_t
 void button(bool focused, uint8_t x, uint8_t y, uint8_t width) {
     if (focused) {
         paint_attr(x, y, x + width - 1, y, 0, 7);
+        pc::mark_selection(static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));
     } else {
         paint_attr(x, y, x + width - 1, y, 7, 0);
     }

@@ -17,13 +17,15 @@ bool same_picture(const Frame& a, const Frame& b) {
     if (a.mode == kModeGraphics)
         return std::memcmp(a.pixels, b.pixels, kGraphicsBytes) == 0 &&
                std::memcmp(a.dac, b.dac, 256 * sizeof(DacEntry)) == 0;
-    return a.cursor == b.cursor && std::memcmp(a.text, b.text, kTextBytes) == 0;
+    return a.cursor == b.cursor && a.selection == b.selection &&
+           std::memcmp(a.text, b.text, kTextBytes) == 0;
 }
 
 void Snapshot::take(const Frame& frame) {
     mode = frame.mode;
     cursor = frame.cursor;
     pointer = frame.pointer;
+    selection = frame.selection;
     if (frame.mode == kModeGraphics) {
         text.fill(0);
         std::memcpy(pixels.data(), frame.pixels, kGraphicsBytes);
@@ -43,6 +45,7 @@ Frame Snapshot::frame() const {
     f.dac = dac.data();
     f.cursor = cursor;
     f.pointer = pointer;
+    f.selection = selection;
     return f;
 }
 

@@ -78,6 +78,11 @@ void compose_text(TermPicture& p, const Frame& frame, ColourDepth depth) {
         p.cursor = {cursor_shape(frame.cursor, mono), left + frame.cursor.column,
                     top + frame.cursor.row};
     }
+    // With the PC's cursor hidden, the host's waits on the selection, where screen readers
+    // look.
+    if (p.cursor.shape == CursorShape::hidden && frame.selection.marked)
+        p.cursor = {CursorShape::hidden, left + frame.selection.column, top + frame.selection.row,
+                    true};
 }
 
 int distance2(Rgb a, Rgb b) {

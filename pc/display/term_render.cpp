@@ -62,6 +62,7 @@ void Renderer::draw(const TermPicture& picture, std::string& out) {
     bool now_visible = visible && !hidden_for_drawing;
     if (want.shape == CursorShape::hidden) {
         if (!cursor_ || now_visible) out += controls_.hide_cursor;
+        if (want.parked) move_to(want.row, want.column, picture, out);
     } else {
         move_to(want.row, want.column, picture, out);
         if (!cursor_ || cursor_->shape != want.shape)

@@ -113,6 +113,11 @@ TEST(TerminalRenderer, CursorShapeAndPlace) {
     p.cursor.shape = CursorShape::hidden;
     EXPECT_EQ(draw(r, p), "<hide>");
     EXPECT_EQ(draw(r, p), "");
+    // Hidden, but parked on a selection: the terminal's cursor goes there all the same.
+    p.cursor = {CursorShape::hidden, 1, 0, true};
+    EXPECT_EQ(draw(r, p), "<0,1>");
+    at(p, 3, 1).glyph = U'H';
+    EXPECT_EQ(draw(r, p), "<1,3>H<0,1>");
 }
 
 TEST(TerminalRenderer, NoControlCharacterReachesTheTerminal) {
@@ -155,8 +160,12 @@ TEST(TerminalLayout, TextScreenCentredWithEveryGlyph) {
     EXPECT_EQ(compose(s.frame, 80, 25, ColourDepth::ansi16, "roster").cursor.shape,
               CursorShape::block);
     s.frame.cursor.start = 0x20;
-    EXPECT_EQ(compose(s.frame, 80, 25, ColourDepth::ansi16, "roster").cursor.shape,
-              CursorShape::hidden);
+    EXPECT_EQ(compose(s.frame, 80, 25, ColourDepth::ansi16, "roster").cursor,
+              (TermCursor{CursorShape::hidden, 5, 3, false}));
+    // Hidden, the host's cursor is parked on the selection the program marked.
+    s.frame.selection = {true, 10, 2};
+    EXPECT_EQ(compose(s.frame, 120, 40, ColourDepth::ansi16, "roster").cursor,
+              (TermCursor{CursorShape::hidden, left + 10, top + 2, true}));
 }
 
 TEST(TerminalLayout, TooSmallATerminalGetsTheNotice) {

@@ -49,6 +49,29 @@ class Conventions(unittest.TestCase):
                 self.assertEqual("Load class..." in "".join(p.screen()), kept, p.screen())
                 self.end(p)
 
+    def test_the_hidden_cursor_waits_on_the_selected_item_for_screen_readers(self):
+        with Pane("roster", 80, 25) as p:
+            self.start_roster(p)
+
+            def cursor_at(column, row):
+                p.wait_for(lambda: p.format("cursor_x") == str(column) and
+                           p.format("cursor_y") == str(row), f"the cursor at {column},{row}")
+                self.assertEqual(p.format("cursor_flag"), "0", "the cursor stays hidden")
+
+            cursor_at(2, 0)  # the bar's "File"
+            p.keys("Enter")
+            cursor_at(3, 2)  # "Load class..."
+            p.keys("Down")
+            cursor_at(3, 3)  # "Load student..."
+            p.keys("Escape", "o")
+            p.wait_for_text("Auto-save...")
+            p.keys("Down", "Enter")
+            p.wait_for_text("[Save Changes]")
+            cursor_at(31, 7)  # the dialog's focused control: "[X] Auto-Save"
+            p.keys("Down")
+            cursor_at(37, 9)  # "( )  5 minutes"
+            self.end(p)
+
 
 if __name__ == "__main__":
     unittest.main()

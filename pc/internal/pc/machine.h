@@ -96,6 +96,7 @@ struct State {
     std::string program = "pc";
     std::array<uint8_t, 65536> graphics{}, mono_text{}, colour_text{}, bios_data{};
     uint8_t cursor_start = 6, cursor_end = 7;
+    display::Frame::Selection selection;  // what the program marked as selected
     Dac dac;
     Pit pit;
     Interrupts irq;

@@ -31,6 +31,12 @@ struct Frame {
         int16_t x = 320, y = 100;  // driver coordinates: 0..639 x 0..199 in mode 13h
         bool operator==(const Pointer&) const = default;
     } pointer;
+    // The text cell of the program's selected item, for screen readers (see pc/selection.h).
+    struct Selection {
+        bool marked = false;
+        uint8_t column = 0, row = 0;  // 0-based
+        bool operator==(const Selection&) const = default;
+    } selection;
     uint64_t refresh = 0;  // index of the display refresh (70 a second)
 };
 
@@ -38,8 +44,8 @@ inline constexpr int kTextBytes = kScreenColumns * kScreenRows * 2;
 inline constexpr int kGraphicsBytes = kGraphicsWidth * kGraphicsHeight;
 
 // True when `a` and `b` show the same picture: the same mode and pointer (its place only while
-// it is shown) and, in text modes, the same cells and cursor, in mode 13h the same pixels and
-// DAC. The refresh index, and so the blink, is not part of the picture.
+// it is shown) and, in text modes, the same cells, cursor and selection, in mode 13h the same
+// pixels and DAC. The refresh index, and so the blink, is not part of the picture.
 bool same_picture(const Frame& a, const Frame& b);
 
 // A frame held by value, of what its mode shows (the rest stays zero): what a display keeps of
@@ -51,6 +57,7 @@ struct Snapshot {
     std::array<DacEntry, 256> dac{};
     Frame::Cursor cursor;
     Frame::Pointer pointer;
+    Frame::Selection selection;
     bool is_text() const { return mode != kModeGraphics; }
     // Becomes a copy of `frame`.
     void take(const Frame& frame);

@@ -23,6 +23,7 @@ enum class CursorShape : uint8_t { hidden, underline, block };
 struct TermCursor {
     CursorShape shape = CursorShape::hidden;
     int column = 0, row = 0;  // 0-based terminal cell
+    bool parked = false;      // hidden, but placed at the cell all the same (for screen readers)
     bool operator==(const TermCursor&) const = default;
 };
 
