@@ -126,6 +126,19 @@ void help(const fs::path& shipped) {
         data_root().c_str(), shipped.c_str(), settings_file().c_str());
 }
 
+// The settings that name a file or folder, given relative to where the user started pc-suite:
+// made absolute before it changes into the data folder, so that they name what the user meant.
+void anchor_path_settings() {
+    for (const char* name :
+         {"PC_SCRIPT", "PC_DUMP_DIR", "PC_RECORD", "PC_CAPTURE", "PC_SCREENSHOT_DIR"}) {
+        const fs::path value = env(name);
+        if (value.empty() || value.is_absolute()) continue;
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(value, ec);
+        if (!ec) setenv(name, absolute.c_str(), 1);
+    }
+}
+
 int run(const fs::path& binary, char** args) {
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (char** a = args; *a; ++a) argv.push_back(*a);
@@ -170,6 +183,7 @@ int main(int argc, char** argv) {
     }
 
     const fs::path folder = data_root() / first;
+    anchor_path_settings();
     std::string error;
     if (!launcher::seed_folder(shipped / first, folder, error)) {
         return fail("cannot make the data folder " + folder.string() + ": " + error, 1);

@@ -160,6 +160,14 @@ class Installed(unittest.TestCase):
             self.assertIn("shadeview", p.stderr)
             self.assertNotIn("pc-suite", p.stderr)
 
+    def test_relative_paths_in_the_settings_name_what_the_user_meant(self):
+        home = scratch(self, "home-")
+        (home / "keys").write_text("dump here\nkey Esc\n")
+        (home / "out").mkdir()
+        p = self.launch("orbits", home=home, env={"PC_SCRIPT": "keys", "PC_DUMP_DIR": "out"})
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertTrue((home / "out/here.json").is_file())
+
     def test_the_tools_run_in_the_current_folder(self):
         home = scratch(self, "home-")
         work = scratch(self, "work-")
