@@ -297,14 +297,18 @@ bool delete_file(std::string_view name) {
     std::string host = find_host_name(name);
     struct stat st {};
     if (host.empty() || lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return ::unlink(host.c_str()) == 0;
+    if (::unlink(host.c_str()) != 0) return false;
+    machine::files_changed();
+    return true;
 }
 
 void close_file(Handle handle) {
     OpenFile* f = file_of(handle);
     if (!f) return;
+    const bool written = f->fd >= 0 && f->access != Access::read;
     if (f->fd >= 0) ::close(f->fd);
     *f = OpenFile{};
+    if (written) machine::files_changed();
 }
 
 bool read_line(Handle handle, std::string& line, size_t max_chars) {

@@ -274,6 +274,11 @@ void pump_host() {
     record::keys(input.accepted);
 }
 
+void files_changed() {
+    State& s = state();
+    if (s.display) s.display->files_changed();
+}
+
 bool accept_key(BiosKey key) {
     auto& buffer = state().keyboard.buffer;
     if (buffer.size() >= static_cast<size_t>(kKeyBufferSize)) return false;

@@ -18,7 +18,8 @@
 #include "pc/record.h"
 #include "pc/signals.h"
 
-extern "C" char __executable_start;  // the linker's start of the program image
+// The linker's start of the program image; WebAssembly has none (its code offsets start at 0).
+extern "C" __attribute__((weak)) char __executable_start;
 
 namespace pc {
 
@@ -78,8 +79,8 @@ bool load_script(const std::string& path, Script& script, std::string& error) {
 
 // The code location of an error stop, as segment and offset of the caller in the program image.
 std::string location_of(const void* return_address) {
-    auto offset =
-        static_cast<uintptr_t>(static_cast<const char*>(return_address) - &__executable_start);
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(return_address) -
+                             reinterpret_cast<uintptr_t>(&__executable_start);
     char text[16];
     std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>((offset >> 16) & 0xFFFF),
                   static_cast<unsigned>(offset & 0xFFFF));

@@ -1,7 +1,9 @@
 #include "pc/settings.h"
 
 #include <fcntl.h>
+#ifndef PC_NO_SETTINGS_FILE
 #include <ini.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +242,7 @@ constexpr Setting kSettings[] = {
      apply_key<&Options::fullscreen>},
 };
 
+#ifndef PC_NO_SETTINGS_FILE
 const Setting* find_setting(std::string_view section, std::string_view key) {
     for (const Setting& s : kSettings)
         if (section == s.section && key == s.key) return &s;
@@ -306,9 +309,14 @@ bool read_file(const std::string& path, Settings& settings, std::string& error) 
     return false;
 }
 
+#endif
+
 }  // namespace
 
 std::string settings_file_path() {
+#ifdef PC_NO_SETTINGS_FILE
+    return "";  // the web build: the browser's page has no settings file
+#endif
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config == '/') return std::string(config) + "/pc-suite/pc.ini";
     const char* home = std::getenv("HOME");
@@ -318,7 +326,11 @@ std::string settings_file_path() {
 
 std::optional<Settings> read_settings(const std::string& file, std::string& error) {
     Settings s;
+#ifdef PC_NO_SETTINGS_FILE
+    (void)file;
+#else
     if (!file.empty() && !read_file(file, s, error)) return std::nullopt;
+#endif
     for (const Setting& setting : kSettings) {
         const char* v = std::getenv(setting.variable);
         if (!v || !*v) continue;

@@ -58,6 +58,7 @@ std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
                                       std::string& error) {
     const std::string& name = settings.display;
     if (name == "headless") return make_headless();
+    if (hosts.web) return hosts.web(title, settings, error);
     if (name == "terminal") return hosts.terminal(title, settings, error);
     if (name == "window") return hosts.window(title, settings, error);
     // Unset: the window where one can be opened, else the terminal where standard output is

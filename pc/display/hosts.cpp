@@ -48,7 +48,7 @@ std::unique_ptr<display::Display> load_window(const char* title, const Settings&
 
 void run(int argc, char** argv, const char* name, void (*body)(), Prefers prefers) {
     machine::boot(argc, argv, name, body, prefers,
-                  {.terminal = display::make_terminal, .window = load_window});
+                  {.terminal = display::make_terminal, .window = load_window, .web = nullptr});
 }
 
 }  // namespace pc

@@ -7,56 +7,46 @@
 #include <utility>
 
 #include "pc/cp437.h"
+#include "pc/display/pc_keys.h"
 
 namespace pc::display {
 
 namespace {
 
-// The BIOS keys of a key without a character, by modifier; {0, 0} where the PC gives none.
-struct Variants {
-    BiosKey normal, shift, ctrl, alt;
-};
-
-std::optional<Variants> special_key(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
-        const uint8_t i = static_cast<uint8_t>(code - SDL_SCANCODE_F1);
-        return Variants{{0, uint8_t(0x3B + i)},
-                        {0, uint8_t(0x54 + i)},
-                        {0, uint8_t(0x5E + i)},
-                        {0, uint8_t(0x68 + i)}};
-    }
+// The PC's key for a host key that types no character, if it is one.
+std::optional<PcKey> pc_key(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F11)  // consecutive, as PcKey has them
+        return static_cast<PcKey>(code - SDL_SCANCODE_F1);
     switch (code) {
         case SDL_SCANCODE_ESCAPE:
-            return Variants{{27, 0x01}, {27, 0x01}, {27, 0x01}, {0, 0x01}};
+            return PcKey::Esc;
         case SDL_SCANCODE_BACKSPACE:
-            return Variants{{8, 0x0E}, {8, 0x0E}, {127, 0x0E}, {0, 0x0E}};
+            return PcKey::Backspace;
         case SDL_SCANCODE_TAB:
-            return Variants{{9, 0x0F}, {0, 0x0F}, {0, 0x94}, {0, 0xA5}};
+            return PcKey::Tab;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
-            return Variants{{13, 0x1C}, {13, 0x1C}, {10, 0x1C}, {}};
-        case SDL_SCANCODE_F11:
-            return Variants{{0, 0x85}, {0, 0x87}, {0, 0x89}, {0, 0x8B}};
+            return PcKey::Enter;
         case SDL_SCANCODE_HOME:
-            return Variants{{0, 0x47}, {0, 0x47}, {0, 0x77}, {0, 0x97}};
+            return PcKey::Home;
         case SDL_SCANCODE_UP:
-            return Variants{{0, 0x48}, {0, 0x48}, {0, 0x8D}, {0, 0x98}};
+            return PcKey::Up;
         case SDL_SCANCODE_PAGEUP:
-            return Variants{{0, 0x49}, {0, 0x49}, {0, 0x84}, {0, 0x99}};
+            return PcKey::PgUp;
         case SDL_SCANCODE_LEFT:
-            return Variants{{0, 0x4B}, {0, 0x4B}, {0, 0x73}, {0, 0x9B}};
+            return PcKey::Left;
         case SDL_SCANCODE_RIGHT:
-            return Variants{{0, 0x4D}, {0, 0x4D}, {0, 0x74}, {0, 0x9D}};
+            return PcKey::Right;
         case SDL_SCANCODE_END:
-            return Variants{{0, 0x4F}, {0, 0x4F}, {0, 0x75}, {0, 0x9F}};
+            return PcKey::End;
         case SDL_SCANCODE_DOWN:
-            return Variants{{0, 0x50}, {0, 0x50}, {0, 0x91}, {0, 0xA0}};
+            return PcKey::Down;
         case SDL_SCANCODE_PAGEDOWN:
-            return Variants{{0, 0x51}, {0, 0x51}, {0, 0x76}, {0, 0xA1}};
+            return PcKey::PgDn;
         case SDL_SCANCODE_INSERT:
-            return Variants{{0, 0x52}, {0, 0x52}, {0, 0x92}, {0, 0xA2}};
+            return PcKey::Ins;
         case SDL_SCANCODE_DELETE:
-            return Variants{{0, 0x53}, {0, 0x53}, {0, 0x93}, {0, 0xA3}};
+            return PcKey::Del;
         default:
             return std::nullopt;
     }
@@ -94,50 +84,6 @@ bool is_letter(SDL_Scancode code) {
     return code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z;
 }
 
-// Ctrl with a key that types: the control character the PC gives, if any.
-std::optional<BiosKey> ctrl_key(SDL_Scancode code, SDL_Keycode sym, uint8_t scan) {
-    if (is_letter(code)) {
-        // The letter of the host's layout where it is a Latin one, else the key's own.
-        const int letter = sym >= 'a' && sym <= 'z' ? sym - 'a' : code - SDL_SCANCODE_A;
-        return BiosKey{uint8_t(letter + 1), scan};
-    }
-    switch (code) {
-        case SDL_SCANCODE_2:
-            return BiosKey{0, scan};
-        case SDL_SCANCODE_6:
-            return BiosKey{0x1E, scan};
-        case SDL_SCANCODE_MINUS:
-            return BiosKey{0x1F, scan};
-        case SDL_SCANCODE_LEFTBRACKET:
-            return BiosKey{0x1B, scan};
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return BiosKey{0x1D, scan};
-        case SDL_SCANCODE_BACKSLASH:
-            return BiosKey{0x1C, scan};
-        case SDL_SCANCODE_SPACE:
-            return BiosKey{0x20, scan};
-        default:
-            return std::nullopt;
-    }
-}
-
-// Alt with a key that types: letters give their scan code, the top row its own codes.
-std::optional<BiosKey> alt_key(SDL_Scancode code, uint8_t scan) {
-    if (is_letter(code)) return BiosKey{0, scan};
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0)
-        return BiosKey{0, uint8_t(0x78 + (code - SDL_SCANCODE_1))};
-    switch (code) {
-        case SDL_SCANCODE_MINUS:
-            return BiosKey{0, 0x82};
-        case SDL_SCANCODE_EQUALS:
-            return BiosKey{0, 0x83};
-        case SDL_SCANCODE_SPACE:
-            return BiosKey{0x20, scan};
-        default:
-            return std::nullopt;
-    }
-}
-
 KeyPress bios(BiosKey key) {
     if (key == BiosKey{}) return {};
     return {KeyPress::Kind::Bios, key};
@@ -163,11 +109,7 @@ std::optional<char32_t> next_utf8(std::string_view s, size_t& pos) {
 }  // namespace
 
 uint8_t bios_scan_code(SDL_Scancode code) {
-    // Set-1 codes of the letters in SDL's order A..Z.
-    static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (is_letter(code)) return kLetters[code - SDL_SCANCODE_A];
+    if (is_letter(code)) return letter_scan_code(code - SDL_SCANCODE_A);
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0)
         return static_cast<uint8_t>(0x02 + (code - SDL_SCANCODE_1));
     switch (code) {
@@ -282,8 +224,7 @@ KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod, const O
     for (const auto& [key, kind] : host_keys)
         if (is_host_key(*key, code, sym, mod)) return {kind, {}};
     if (!(mod & KMOD_NUM)) code = keypad_as_cursor_key(code);
-    if (auto v = special_key(code))
-        return bios(alt ? v->alt : ctrl ? v->ctrl : shift ? v->shift : v->normal);
+    if (auto key = pc_key(code)) return bios(bios_key(*key, {shift, ctrl, alt}));
     switch (code) {
         case SDL_SCANCODE_LSHIFT:
         case SDL_SCANCODE_RSHIFT:
@@ -304,11 +245,15 @@ KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod, const O
     }
     const uint8_t scan = bios_scan_code(code);
     if (alt) {
-        auto key = alt_key(code, scan);
+        auto key = alt_typing_key(scan);
         return key ? bios(*key) : KeyPress{};
     }
     if (ctrl) {
-        auto key = ctrl_key(code, sym, scan);
+        // The letter of the host's layout where it is a Latin one, else the key's own.
+        const int letter = !is_letter(code)           ? -1
+                           : sym >= 'a' && sym <= 'z' ? sym - 'a'
+                                                      : code - SDL_SCANCODE_A;
+        auto key = ctrl_typing_key(scan, letter);
         return key ? KeyPress{KeyPress::Kind::Bios, *key} : KeyPress{};
     }
     return {KeyPress::Kind::Text, {0, scan}};

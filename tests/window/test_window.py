@@ -3,7 +3,6 @@ name, host keys and the host mouse reach the program, closing the window ends it
 does, and F12 screenshots show exactly what the machine shows (mode 13h as the headless dump,
 text as the VGA draws it)."""
 
-import gzip
 import shutil
 import signal
 import struct
@@ -13,13 +12,8 @@ import unittest
 from pathlib import Path
 
 from pcrun import DATA_DIR, SANITIZED, Dump, read_png, run
+from vgapicture import png_rgb_rows, render_text
 from xsession import SCREEN, Unavailable, XSession
-
-FONT = "/usr/share/consolefonts/default8x16.psf.gz"
-# The 16 text colours of the VGA in 8 bits.
-TEXT_COLOURS = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
-                (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
-                (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 
 
 def png_phys(path):
@@ -27,55 +21,6 @@ def png_phys(path):
     data = Path(path).read_bytes()
     at = data.find(b"pHYs")
     return None if at < 0 else struct.unpack(">II", data[at + 4:at + 12])
-
-
-def vga_font():
-    """The console font's glyphs (16 bytes each) and its table: character -> glyph."""
-    with gzip.open(FONT) as f:
-        data = f.read()
-    assert data[:2] == b"\x36\x04"
-    glyphs = [data[4 + g * 16:4 + (g + 1) * 16] for g in range(256)]
-    table, glyph = {}, 0
-    for (v,) in struct.iter_unpack("<H", data[4 + 4096:]):
-        if v == 0xFFFF:
-            glyph += 1
-        elif glyph < 256:
-            table.setdefault(chr(v), glyph)
-    return glyphs, table
-
-
-def render_text(dump):
-    """The 720x400 picture of a text dump as RGB rows: 9x16 cells, the 9th column repeating the
-    8th for C0h-DFh, the cursor lit over its lines."""
-    glyphs, table = vga_font()
-    rows = [[(0, 0, 0)] * 720 for _ in range(400)]
-    for y in range(25):
-        for x in range(80):
-            ch, attr = dump.cell(x + 1, y + 1)
-            code = table[ch]  # this font keeps code page 437's order
-            fg, bg = TEXT_COLOURS[attr & 15], TEXT_COLOURS[(attr >> 4) & 7]
-            for line in range(16):
-                bits = glyphs[code][line]
-                row = rows[y * 16 + line]
-                for col in range(9):
-                    lit = bits & (0x80 >> col) if col < 8 else (0xC0 <= code <= 0xDF and bits & 1)
-                    row[x * 9 + col] = fg if lit else bg
-    c = dump.cursor
-    if c["visible"]:
-        first, last = c["start"] & 31, c["end"] & 31
-        if last <= 7:  # a shape for 8-line cells, widened as the VGA's BIOS does
-            first = 2 * first + 1 if first else 0
-            last = max(2 * last, first)
-        colour = TEXT_COLOURS[dump.cell(c["x"], c["y"])[1] & 15]
-        for line in range(first, min(last, 15) + 1):
-            for col in range(9):
-                rows[(c["y"] - 1) * 16 + line][(c["x"] - 1) * 9 + col] = colour
-    return rows
-
-
-def png_rgb_rows(path):
-    width, height, pixels, palette = read_png(path)
-    return [[tuple(palette[pixels[y * width + x]]) for x in range(width)] for y in range(height)]
 
 
 class WindowTest(unittest.TestCase):

@@ -152,6 +152,9 @@ void refresh_display();
 // Hands the display's host input to the machine (keys, pointer, quit).
 void pump_host();
 
+// A file of the current folder was written and closed, or deleted: the display keeps it.
+void files_changed();
+
 // Accepts a key from a display into the buffer; false when it is full (the BIOS beeps and drops
 // the key).
 bool accept_key(BiosKey key);

@@ -102,6 +102,9 @@ class Display {
     // Waits at most `timeout_ns` for host input to arrive (an idle program waits here); returns
     // at once when some is there. The default sleeps the whole timeout.
     virtual void wait_input(int64_t timeout_ns);
+    // A file written in the current folder has been closed, or one deleted: a display that keeps
+    // the folder in the host's storage (the browser's) has saved it when this returns.
+    virtual void files_changed() {}
     // Shows the machine's status; called at start and whenever it changes.
     virtual void show_status(const Status&) {}
     // Puts the host back as it was found; safe to call more than once.
@@ -124,6 +127,7 @@ using Factory = std::unique_ptr<Display> (*)(const char* title, const Settings& 
 struct HostDisplays {
     Factory terminal;
     Factory window;
+    Factory web;  // the browser's page: where it is given, the only host display
 };
 
 // Makes the display named by the PC_DISPLAY setting ("headless", "terminal", "window"), or,

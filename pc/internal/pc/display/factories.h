@@ -1,5 +1,6 @@
-// The three displays, each made in its own file: headless inside pc, the terminal and the window
-// in libraries of their own that pc_displays hands to the machine; `make_display` chooses.
+// The displays, each made in its own file: headless inside pc, the terminal and the window in
+// libraries of their own that pc_displays hands to the machine (the web build's page in
+// pc_display_web); `make_display` chooses.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,5 +16,8 @@ std::unique_ptr<Display> make_terminal(const char* title, const Settings& settin
 // nullptr with the reason in `error` when no window can be opened.
 std::unique_ptr<Display> make_window(const char* title, const Settings& settings,
                                      std::string& error);
+// The browser's page, in the web build.
+std::unique_ptr<Display> make_web(const char* title, const Settings& settings,
+                                  std::string& error);
 
 }  // namespace pc::display

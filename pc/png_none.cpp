@@ -1,0 +1,13 @@
+// The web build has no libpng: its dumps go without their pictures.
+#include <unistd.h>
+
+#include "pc/png.h"
+
+namespace pc {
+
+bool write_png(int fd, const PngPicture&) {
+    close(fd);
+    return false;
+}
+
+}  // namespace pc

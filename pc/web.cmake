@@ -1,0 +1,59 @@
+# The machine for the web build (emscripten): pc without libpng or the settings file, headless,
+# and the browser's display pc_display_web, which a program links instead of pc_displays. Every
+# program becomes NAME.js + NAME.wasm, a module the site's page starts (site/pc-web.js).
+set(PC_WEB_FONT "" CACHE FILEPATH "the VGA font as 256 glyphs of 16 bytes (tools/vgafont makes it)")
+if(NOT EXISTS "${PC_WEB_FONT}")
+  message(FATAL_ERROR "the web build needs -DPC_WEB_FONT=FILE, made by the native build's vgafont")
+endif()
+
+file(GLOB sources CONFIGURE_DEPENDS *.cpp)
+list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/png.cpp)
+add_library(pc STATIC ${sources} display/display.cpp display/headless.cpp display/options.cpp)
+target_include_directories(pc PUBLIC include PRIVATE internal)
+target_compile_definitions(pc PRIVATE PC_NO_SETTINGS_FILE)
+
+add_library(pc_internal INTERFACE)
+target_include_directories(pc_internal INTERFACE internal)
+target_link_libraries(pc_internal INTERFACE pc)
+
+# The font as a source file.
+file(READ "${PC_WEB_FONT}" font_hex HEX)
+string(LENGTH "${font_hex}" font_digits)
+if(NOT font_digits EQUAL 8192)
+  message(FATAL_ERROR "${PC_WEB_FONT} is not 256 glyphs of 16 bytes")
+endif()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," font_bytes "${font_hex}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PC_WEB_FONT}")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/web_font.cpp CONTENT [[
+// Made by the build from the console font; see pc/display/web_font.h.
+#include "pc/display/web_font.h"
+
+namespace pc::display {
+
+namespace {
+constexpr uint8_t kBytes[4096] = {${font_bytes}};
+}  // namespace
+
+const Cp437Font& web_font() {
+    static const Cp437Font font = [] {
+        Cp437Font f{};
+        for (int code = 0; code < 256; ++code)
+            for (int row = 0; row < 16; ++row) f[code][row] = kBytes[code * 16 + row];
+        return f;
+    }();
+    return font;
+}
+
+}  // namespace pc::display
+]])
+
+add_library(pc_display_web STATIC display/web.cpp display/web_host.cpp display/web_keys.cpp
+            display/pc_keys.cpp display/window_picture.cpp ${CMAKE_CURRENT_BINARY_DIR}/web_font.cpp)
+target_link_libraries(pc_display_web PUBLIC pc PRIVATE pc_internal)
+target_link_options(pc_display_web INTERFACE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+  -sMODULARIZE -sEXPORT_NAME=PcProgram -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -lidbfs.js
+  # The run-time error stop names the code location of its caller.
+  -sUSE_OFFSET_CONVERTER
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")

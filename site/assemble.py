@@ -1,0 +1,95 @@
+"""Assembles the web site: python3 site/assemble.py NATIVE_BUILD WEB_BIN OUT
+
+OUT gets the page and its script, each program's module (NAME.js + NAME.wasm from WEB_BIN), the
+files each program ships (data/NAME/..., from the native build's share/pc-suite/NAME/), and a
+picture of each program made from a headless dump of the native build. programs.json gets the
+list of each program's files; the landing page index.html lists the programs.
+"""
+
+import html
+import json
+import os
+import shutil
+import sys
+import tempfile
+from pathlib import Path
+
+SITE = Path(__file__).resolve().parent
+TOP = SITE.parent
+sys.path.insert(0, str(TOP / "tests"))
+
+STATIC = ["play.html", "pc-web.js", "style.css"]
+
+
+def picture(program, native, out):
+    os.environ["PC_BIN_DIR"] = str(native / "bin")
+    os.environ["PC_DATA_DIR"] = str(native / "test-data")
+    import pcrun  # reads PC_BIN_DIR and PC_DATA_DIR when imported
+    import vgapicture
+    r = pcrun.run(program["name"], program["picture"], args=program.get("picture_args", ()))
+    if not r.has_dump("picture"):
+        raise SystemExit(f"no picture of {program['name']}: {r.stderr}")
+    vgapicture.write_rgb_png(out, vgapicture.render(r.dump("picture")))
+
+
+def landing_page(programs):
+    items = []
+    for p in programs:
+        name = html.escape(p["name"])
+        items.append(f"""  <li>
+    <a href="play.html?program={name}"><img src="pictures/{name}.png" alt="{name} running"></a>
+    <h2><a href="play.html?program={name}">{html.escape(p["title"])}</a> <small>({name})</small></h2>
+    <p>{html.escape(p["line"])}</p>
+    <p class="keys">Keys: {html.escape(p["keys"])}</p>
+  </li>""")
+    listing = "\n".join(items)
+    return f"""<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>PC suite</title>
+<link rel="stylesheet" href="style.css">
+</head>
+<body>
+<header><h1>PC suite</h1></header>
+<main>
+<p class="intro">Six PC programs, running in this browser as they ran on the PC: the same
+text screen, the same 320x200 graphics, the same keys. Nothing to install. Each program's files
+stay in this browser; Download and Upload on a program's page move them in and out.</p>
+<ul class="programs">
+{listing}
+</ul>
+</main>
+</body>
+</html>
+"""
+
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    native, web_bin, out = (Path(a).resolve() for a in sys.argv[1:])
+    programs = json.loads((SITE / "programs.json").read_text(encoding="utf-8"))
+    if out.exists():
+        shutil.rmtree(out)
+    (out / "pictures").mkdir(parents=True)
+    for f in STATIC:
+        shutil.copy(SITE / f, out / f)
+    for p in programs:
+        name = p["name"]
+        for suffix in (".js", ".wasm"):
+            shutil.copy(web_bin / (name + suffix), out / (name + suffix))
+        shipped = native / "share" / "pc-suite" / name
+        (out / "data" / name).mkdir(parents=True)
+        p["files"] = sorted(f.name for f in shipped.iterdir()) if shipped.is_dir() else []
+        for f in p["files"]:
+            shutil.copy(shipped / f, out / "data" / name / f)
+        picture(p, native, out / "pictures" / f"{name}.png")
+    (out / "programs.json").write_text(json.dumps(programs, indent=2, ensure_ascii=False) + "\n",
+                                       encoding="utf-8")
+    (out / "index.html").write_text(landing_page(programs), encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,424 @@
+// The page that runs one program of the suite (play.html?program=NAME): its canvas, its keys and
+// mouse, and its folder of DOS files kept in the browser's IndexedDB. The program's module
+// (NAME.js + NAME.wasm, built with the machine's web display) calls `Module.pcWeb` below.
+'use strict';
+
+const page = {
+  canvas: document.getElementById('canvas'),
+  status: document.getElementById('status'),
+  ended: document.getElementById('ended'),
+  message: document.getElementById('message'),
+  // What tests and benchmarks read: when the first frame was shown, how the program ended.
+  firstFrameMs: null,
+  exit: null,
+  saves: 0,
+};
+window.pcSite = page;
+
+const params = new URLSearchParams(location.search);
+const programName = params.get('program') || '';
+const folder = '/pc-suite/' + programName;
+// Keys and pointer moves the machine has not taken yet; beyond this many keys, as a full BIOS
+// buffer, further keys are dropped.
+const kMaxPendingKeys = 256;
+const pendingKeys = [];
+let pendingPointer = null;
+let module = null;
+let programInfo = null;
+const errorLines = [];
+
+function say(text) {
+  page.status.textContent = text;
+}
+
+function showEnd(text) {
+  page.message.textContent = text;
+  page.ended.hidden = false;
+  document.getElementById('again').focus();
+}
+
+// ---- the browser's storage: one IndexedDB folder per program ----
+
+let saving = Promise.resolve();
+
+function syncFiles(populate) {
+  return new Promise((resolve, reject) => {
+    module.FS.syncfs(populate, error => (error ? reject(error) : resolve()));
+  });
+}
+
+// Saves the folder; calls come one after another, each waiting for the one before.
+function saveFiles() {
+  saving = saving.then(() => syncFiles(false)).then(
+    () => {
+      page.saves += 1;
+      listFiles();
+    },
+    error => say('The files could not be saved in this browser: ' + error));
+  return saving;
+}
+
+function folderFiles() {
+  return module.FS.readdir(folder).filter(name => {
+    if (name.startsWith('.')) return false;
+    return module.FS.isFile(module.FS.stat(folder + '/' + name).mode);
+  });
+}
+
+// The list of the folder's files, each with a button that deletes it.
+function listFiles() {
+  const list = document.getElementById('file-list');
+  list.replaceChildren();
+  for (const name of folderFiles()) {
+    const item = document.createElement('li'), remove = document.createElement('button');
+    const size = module.FS.stat(folder + '/' + name).size;
+    item.textContent = name + ' (' + size + ' bytes) ';
+    remove.type = 'button';
+    remove.textContent = 'Delete';
+    remove.dataset.file = name;
+    remove.onclick = () => deleteFile(name).catch(error => say(String(error)));
+    item.appendChild(remove);
+    list.appendChild(item);
+  }
+}
+
+async function deleteFile(name) {
+  if (!confirm('Delete ' + name + ' from this browser?')) return;
+  module.FS.unlink(folder + '/' + name);
+  await saveFiles();
+  say('Deleted ' + name + '.');
+}
+
+async function seedFolder() {
+  for (const name of programInfo.files) {
+    const reply = await fetch('data/' + programName + '/' + name);
+    if (!reply.ok) throw new Error('cannot fetch the shipped file ' + name);
+    module.FS.writeFile(folder + '/' + name, new Uint8Array(await reply.arrayBuffer()));
+  }
+  module.FS.writeFile(folder + '/.seeded', '');
+  await saveFiles();
+}
+
+// A name the program can open: a bare DOS name, nothing that reaches outside the folder.
+function acceptableName(name) {
+  return /^[^/\\:\0]{1,255}$/.test(name) && name !== '.' && name !== '..' && !name.startsWith('.');
+}
+
+async function uploadFiles(files) {
+  const taken = [], refused = [];
+  const kMaxBytes = 16 << 20;
+  for (const file of files) {
+    if (!acceptableName(file.name) || file.size > kMaxBytes) {
+      refused.push(file.name);
+      continue;
+    }
+    // An upload replaces the file of the same DOS name, whatever its case.
+    const same = folderFiles().find(n => n.toUpperCase() === file.name.toUpperCase());
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    module.FS.writeFile(folder + '/' + (same || file.name), bytes);
+    taken.push(same || file.name);
+  }
+  await saveFiles();
+  say((taken.length ? 'Uploaded ' + taken.join(', ') + '. ' : '') +
+      (refused.length ? 'Not uploaded (not a plain file name, or over 16 MB): ' +
+                        refused.join(', ') : ''));
+}
+
+async function resetFiles() {
+  const sure = confirm('Reset restores the files shipped with ' + programName +
+                       '. Every change to its files in this browser is lost. Reset?');
+  if (!sure) return;
+  for (const name of module.FS.readdir(folder))
+    if (name !== '.' && name !== '..') module.FS.unlink(folder + '/' + name);
+  await seedFolder();
+  location.reload();
+}
+
+function downloadFiles() {
+  const names = folderFiles();
+  const zip = makeZip(names.map(name => ({name, data: module.FS.readFile(folder + '/' + name)})));
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([zip], {type: 'application/zip'}));
+  link.download = programName + '-files.zip';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// ---- a zip archive of stored (uncompressed) files ----
+
+const crcTable = (() => {
+  const t = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    t[n] = c >>> 0;
+  }
+  return t;
+})();
+
+function crc32(data) {
+  let c = 0xFFFFFFFF;
+  for (let i = 0; i < data.length; i++) c = crcTable[(c ^ data[i]) & 0xFF] ^ (c >>> 8);
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+
+function makeZip(files) {
+  const now = new Date();
+  const time = (now.getHours() << 11) | (now.getMinutes() << 5) | (now.getSeconds() >> 1);
+  const date = ((now.getFullYear() - 1980) << 9) | ((now.getMonth() + 1) << 5) | now.getDate();
+  const parts = [], central = [];
+  let offset = 0;
+  for (const f of files) {
+    const name = new TextEncoder().encode(f.name), crc = crc32(f.data);
+    const local = new DataView(new ArrayBuffer(30));
+    local.setUint32(0, 0x04034B50, true);
+    local.setUint16(4, 20, true);
+    local.setUint16(10, time, true);
+    local.setUint16(12, date, true);
+    local.setUint32(14, crc, true);
+    local.setUint32(18, f.data.length, true);
+    local.setUint32(22, f.data.length, true);
+    local.setUint16(26, name.length, true);
+    const entry = new DataView(new ArrayBuffer(46));
+    entry.setUint32(0, 0x02014B50, true);
+    entry.setUint16(4, 20, true);
+    entry.setUint16(6, 20, true);
+    entry.setUint16(12, time, true);
+    entry.setUint16(14, date, true);
+    entry.setUint32(16, crc, true);
+    entry.setUint32(20, f.data.length, true);
+    entry.setUint32(24, f.data.length, true);
+    entry.setUint16(28, name.length, true);
+    entry.setUint32(42, offset, true);
+    parts.push(new Uint8Array(local.buffer), name, f.data);
+    central.push(new Uint8Array(entry.buffer), name);
+    offset += 30 + name.length + f.data.length;
+  }
+  const centralSize = central.reduce((n, p) => n + p.length, 0);
+  const end = new DataView(new ArrayBuffer(22));
+  end.setUint32(0, 0x06054B50, true);
+  end.setUint16(8, files.length, true);
+  end.setUint16(10, files.length, true);
+  end.setUint32(12, centralSize, true);
+  end.setUint32(16, offset, true);
+  return new Blob([...parts, ...central, new Uint8Array(end.buffer)]);
+}
+
+// ---- what the web display calls ----
+
+let image = null;
+const context = page.canvas.getContext('2d', {alpha: false});
+
+function whenVisible() {
+  if (!document.hidden) return Promise.resolve();
+  return new Promise(resolve => {
+    const shown = () => {
+      if (document.hidden) return;
+      document.removeEventListener('visibilitychange', shown);
+      resolve();
+    };
+    document.addEventListener('visibilitychange', shown);
+  });
+}
+
+// One turn of the event loop, without the delay timers add.
+const turns = new MessageChannel();
+const turnsWaiting = [];
+turns.port1.onmessage = () => turnsWaiting.shift()();
+function nextTurn() {
+  return new Promise(resolve => {
+    turnsWaiting.push(resolve);
+    turns.port2.postMessage(0);
+  });
+}
+const kTimerSlackMs = 2, kPreciseWaitMs = 20;
+// Set while the machine waits for input: ends the wait.
+let inputArrived = null;
+
+const pcWeb = {
+  show(rgba, width, height) {
+    if (page.canvas.width !== width || page.canvas.height !== height || !image) {
+      page.canvas.width = width;
+      page.canvas.height = height;
+      image = context.createImageData(width, height);
+    }
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+    if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+  },
+  pointerShown(shown) {
+    page.canvas.classList.toggle('pointer-shown', shown);
+  },
+  takeKey() {
+    return pendingKeys.shift() || null;
+  },
+  takePointer() {
+    const p = pendingPointer;
+    pendingPointer = null;
+    return p;
+  },
+  inputPending() {
+    return pendingKeys.length > 0 || pendingPointer !== null;
+  },
+  // Waits up to `ms`, less when input comes, and while the tab is hidden (the machine pauses
+  // with it). Timers fire a millisecond or more late (nested ones 4): the end of a short wait
+  // (a retrace, a paced poll) passes in turns of the event loop, so it ends on time, as on the PC.
+  async waitInput(ms) {
+    await whenVisible();
+    const end = performance.now() + ms;
+    await nextTurn();
+    const precise = ms <= kPreciseWaitMs;
+    const coarse = precise ? ms - kTimerSlackMs : ms;
+    if (coarse > 0 && !pcWeb.inputPending()) {
+      await new Promise(resolve => {
+        const timer = setTimeout(() => {
+          inputArrived = null;
+          resolve();
+        }, coarse);
+        inputArrived = () => {
+          clearTimeout(timer);
+          inputArrived = null;
+          resolve();
+        };
+      });
+    }
+    while (precise && performance.now() < end && !pcWeb.inputPending()) await nextTurn();
+  },
+  saveFiles,
+};
+
+// ---- host input ----
+
+page.canvas.addEventListener('keydown', e => {
+  if (e.code === 'F12') return;  // the browser's developer tools
+  e.preventDefault();  // F1, F5, Tab, Backspace and the rest belong to the program
+  if (pendingKeys.length >= kMaxPendingKeys) return;
+  const chars = [...e.key];
+  pendingKeys.push({
+    code: e.code,
+    key: e.key,
+    character: chars.length === 1 ? e.key.codePointAt(0) : 0,
+    shift: e.shiftKey,
+    ctrl: e.ctrlKey,
+    alt: e.altKey,
+    altGraph: !!(e.getModifierState && e.getModifierState('AltGraph')),
+  });
+  if (inputArrived) inputArrived();
+});
+
+page.canvas.addEventListener('mousemove', e => {
+  // The mouse driver's coordinates: 640 across, 200 down, in every mode.
+  const w = page.canvas.clientWidth, h = page.canvas.clientHeight;
+  if (w <= 0 || h <= 0) return;
+  pendingPointer = {
+    x: Math.min(639, Math.max(0, Math.floor(e.offsetX * 640 / w))),
+    y: Math.min(199, Math.max(0, Math.floor(e.offsetY * 200 / h))),
+  };
+  if (inputArrived) inputArrived();
+});
+
+page.canvas.addEventListener('mousedown', () => page.canvas.focus());
+
+// ---- the page ----
+
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('cannot load ' + src));
+    document.head.appendChild(script);
+  });
+}
+
+function ended(code) {
+  if (page.exit) return;
+  const lines = errorLines.filter(line => line.trim() !== '');
+  page.exit = {code, message: lines.join('\n')};
+  const end = code === 0 ? programName + ' ended.' : programName + ' ended with exit code ' + code + '.';
+  showEnd((lines.length ? lines.join('\n') + '\n\n' : '') + end);
+}
+
+function aborted(what) {
+  if (page.exit) return;
+  page.exit = {code: null, message: String(what)};
+  showEnd(programName + ' stopped: ' + what);
+}
+
+async function start(args) {
+  document.getElementById('start').hidden = true;
+  say('Loading ' + programName + '...');
+  await loadScript(programName + '.js');
+  module = await window.PcProgram({
+    pcWeb,
+    print: line => console.log(line),
+    printErr: line => {
+      errorLines.push(line);
+      console.warn(line);
+    },
+    onExit: ended,
+    onAbort: aborted,
+  });
+  module.FS.mkdirTree(folder);
+  module.FS.mount(module.FS.filesystems.IDBFS, {}, folder);
+  await syncFiles(true);
+  if (!module.FS.analyzePath(folder + '/.seeded').exists) await seedFolder();
+  module.FS.chdir(folder);
+  listFiles();
+  for (const id of ['download', 'reset']) document.getElementById(id).disabled = false;
+  document.getElementById('upload').disabled = false;
+  say('');
+  page.canvas.focus();
+  module.callMain(args);
+}
+
+async function restart() {
+  await saving;
+  location.reload();
+}
+
+async function main() {
+  for (const id of ['download', 'reset', 'upload']) document.getElementById(id).disabled = true;
+  const programs = await (await fetch('programs.json')).json();
+  programInfo = programs.find(p => p.name === programName);
+  if (!programInfo) {
+    showEnd('There is no program "' + programName + '" here.');
+    return;
+  }
+  document.title = programInfo.title + ' - PC suite';
+  document.getElementById('title').textContent = programInfo.title;
+  document.getElementById('keys').textContent = programInfo.keys;
+  document.getElementById('download').textContent = programInfo.download;
+  document.getElementById('fullscreen').onclick = () => {
+    document.getElementById('screen').requestFullscreen().then(() => page.canvas.focus(),
+                                                               () => {});
+  };
+  document.getElementById('restart').onclick = restart;
+  document.getElementById('again').onclick = restart;
+  document.getElementById('download').onclick = downloadFiles;
+  document.getElementById('reset').onclick = () => resetFiles().catch(e => say(String(e)));
+  document.getElementById('upload').onchange = e => {
+    uploadFiles([...e.target.files]).catch(error => say(String(error)));
+    e.target.value = '';
+  };
+  const given = params.getAll('arg');
+  if (programInfo.args && given.length === 0) {
+    // The program takes its argument from a field before it starts.
+    const form = document.getElementById('start'), field = document.getElementById('args');
+    document.getElementById('args-label').textContent = programInfo.args.label;
+    field.value = programInfo.args.default;
+    form.hidden = false;
+    field.focus();
+    field.select();
+    form.onsubmit = e => {
+      e.preventDefault();
+      start([field.value.trim()]).catch(error => aborted(error));
+    };
+    return;
+  }
+  await start(given);
+}
+
+main().catch(error => aborted(error));

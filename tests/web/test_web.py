@@ -1,0 +1,196 @@
+"""The suite in a browser, end to end: headless chromium on the built site, served on loopback.
+The canvas shows what the window shows for the same keys (compared with the VGA picture of the
+native headless dump), roster's class files survive reloads and leaving the page, uploads are
+loaded and downloads give the bytes back, an idle menu costs no CPU, and a run-time error is
+shown on the page."""
+
+import os
+import re
+import tempfile
+import time
+import unittest
+import zipfile
+from pathlib import Path
+
+from devtools import Browser, Site, Unavailable
+from pcrun import DATA_DIR, run
+from roster.rosterkit import class_file
+from vgapicture import render
+
+SITE = os.environ.get("PC_WEB_SITE")
+
+ADD_AARDVARK = ["S", "Enter", "Enter", *"Aardvark", "Enter", *"Ann", "Enter", *"11111111",
+                "Enter", "Space", "Down", "Down", "Down", "Down", "Enter"]
+ADD_AABERG = ["S", "Enter", "Enter", *"Aaberg", "Enter", *"Bob", "Enter", *"22222222",
+              "Enter", "Space", "Down", "Down", "Down", "Down", "Enter"]
+LOAD_FRESHMAN = ["F", "Enter", "Enter"]
+
+
+def script_of(keys):
+    """The input script that types `keys` one poll after another."""
+    return "".join(f"key {k}\nidle 1\n" for k in keys)
+
+
+@unittest.skipUnless(SITE, "no web site built (emscripten and chromium are needed)")
+class WebTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.site = Site(SITE).__enter__()
+        try:
+            cls.browser = Browser().__enter__()
+        except Unavailable as e:
+            cls.site.__exit__()
+            raise unittest.SkipTest(str(e))
+        cls.page = cls.browser.page
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.__exit__()
+        cls.site.__exit__()
+
+    def open(self, program, fresh=True):
+        """Opens the program's page; `fresh` resets its folder to the shipped files first."""
+        self.page.goto(self.site.url(f"play.html?program={program}"))
+        self.page.wait_for("window.pcSite.firstFrameMs !== null", what="the first frame")
+        if fresh:
+            self.page.new_page_after(lambda: self.page.click("#reset"))  # confirmed; reloads
+
+    def type(self, keys):
+        for k in keys:
+            self.page.key(k)
+            time.sleep(0.05)
+
+    def assert_canvas_shows(self, dump, timeout=15):
+        """The canvas equals the VGA picture of `dump` (waiting for the cursor's blink)."""
+        expected = render(dump)
+        end = time.monotonic() + timeout
+        while True:
+            width, height, rows = self.page.canvas()
+            if (width, height) == (len(expected[0]), len(expected)) and rows == expected:
+                return
+            if time.monotonic() > end:
+                break
+            time.sleep(0.1)
+        self.assertEqual((width, height), (len(expected[0]), len(expected)))
+        for y in range(height):
+            self.assertEqual(rows[y], expected[y], f"line {y} of the canvas")
+
+    def wait_saved(self, saves_before):
+        self.page.wait_for(f"window.pcSite.saves > {saves_before}", what="the files saved")
+
+    def saves(self):
+        return self.page.evaluate("window.pcSite.saves")
+
+    def test_roster_text_screen_equals_the_window_picture_of_the_dump(self):
+        keys = ["F", "Enter"]
+        native = run("roster", script_of(keys) + "dump shown\n")
+        self.open("roster")
+        self.type(keys)
+        self.assert_canvas_shows(native.dump("shown"))
+
+    def test_surfview_graphics_equal_the_headless_dump(self):
+        native = run("surfview", "key 1\nidle 2\ndump view\nkey Esc\nkey 5\n")
+        self.assertEqual(native.code, 0, native.stderr)
+        self.open("surfview")
+        self.type(["1"])
+        self.assert_canvas_shows(native.dump("view"))
+
+    def test_students_added_stay_after_reloads_and_leaving_the_page(self):
+        native = run("roster", script_of(ADD_AARDVARK + ADD_AABERG + LOAD_FRESHMAN) + "dump list\n")
+        self.open("roster")
+        saves = self.saves()
+        self.type(ADD_AARDVARK)
+        self.wait_saved(saves)
+        self.page.new_page_after(self.page.reload)  # F5
+        saves = self.saves()
+        self.type(ADD_AABERG)
+        self.wait_saved(saves)
+        self.page.goto("about:blank")  # the page closed
+        self.open("roster", fresh=False)
+        self.type(LOAD_FRESHMAN)
+        self.assert_canvas_shows(native.dump("list"))
+
+    def test_an_uploaded_class_file_loads_and_downloads_byte_for_byte(self):
+        uploaded = class_file(["Abbott", "Acosta", "Adler"])
+        native = run("roster", script_of(LOAD_FRESHMAN) + "dump list\n",
+                     files={"FRESHMAN.DAT": uploaded})
+        with tempfile.TemporaryDirectory(prefix="web-files-") as folder:
+            path = Path(folder) / "freshman.dat"  # a name in another case replaces the file
+            path.write_bytes(uploaded)
+            self.open("roster")
+            saves = self.saves()
+            self.page.upload("#upload", [path])
+            self.wait_saved(saves)
+            self.page.evaluate("document.getElementById('canvas').focus()")
+            self.type(LOAD_FRESHMAN)
+            self.assert_canvas_shows(native.dump("list"))
+
+            downloads = Path(folder) / "downloads"
+            downloads.mkdir()
+            self.page.call("Page.setDownloadBehavior", behavior="allow",
+                           downloadPath=str(downloads))
+            self.page.click("#download")
+            zip_path = downloads / "roster-files.zip"
+            end = time.monotonic() + 15
+            while not zip_path.exists() and time.monotonic() < end:
+                time.sleep(0.1)
+            time.sleep(0.3)
+            with zipfile.ZipFile(zip_path) as z:
+                self.assertIsNone(z.testzip())
+                got = {name: z.read(name) for name in z.namelist()}
+        self.assertEqual(got.pop("FRESHMAN.DAT"), uploaded)
+        for name, data in got.items():
+            self.assertEqual(data, (DATA_DIR / name).read_bytes(), name)
+        self.assertEqual(sorted(got), sorted(["SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT",
+                                              "MainMenu.HLP", "AddStud.HLP", "AutoSave.HLP",
+                                              "Changedr.HLP"]))
+
+    def test_the_menu_sitting_idle_costs_almost_no_cpu(self):
+        self.open("roster")
+        self.page.call("Performance.enable")
+
+        def busy_s():
+            metrics = self.page.call("Performance.getMetrics")["metrics"]
+            return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+        before = busy_s()
+        time.sleep(10)
+        busy = busy_s() - before
+        print(f"\nroster's menu for 10 s: {busy * 1000:.0f} ms of the page's main thread")
+        self.assertLess(busy, 0.5)  # under 5 % of one core
+
+    def test_a_missing_stars_pic_shows_the_runtime_error_on_the_page(self):
+        self.open("skyintro")
+        self.page.evaluate("document.getElementById('files').open = true")
+        saves = self.saves()
+        self.page.click("#file-list button[data-file='STARS.PIC']")
+        self.wait_saved(saves)
+        self.page.new_page_after(lambda: self.page.click("#restart"), started=False)
+        exit = self.page.wait_for("window.pcSite.exit", what="the program's end")
+        self.assertEqual(exit["code"], 2)
+        self.assertRegex(exit["message"], r"^Runtime error 2 at [0-9A-F]{4}:[0-9A-F]{4}$")
+        shown = self.page.evaluate("document.getElementById('ended').hidden ? '' : "
+                                   "document.getElementById('message').textContent")
+        self.assertRegex(shown, r"Runtime error 2 at [0-9A-F]{4}:[0-9A-F]{4}")
+        self.assertIn("exit code 2", shown)
+
+    def test_shadeview_takes_its_grid_size_from_a_field(self):
+        for size, ends in (("0", True), ("12", False)):
+            with self.subTest(size=size):
+                self.page.goto(self.site.url("play.html?program=shadeview"))
+                self.page.wait_for("!document.getElementById('start').hidden")
+                self.page.evaluate(f"document.getElementById('args').value = '{size}'")
+                self.page.evaluate("document.querySelector('#start button').click()")
+                if ends:
+                    exit = self.page.wait_for("window.pcSite.exit")
+                    self.assertEqual(exit["code"], 2)
+                    self.assertIn("usage: shadeview GRIDSIZE", exit["message"])
+                else:
+                    self.page.wait_for("window.pcSite.firstFrameMs !== null")
+                    time.sleep(0.5)
+                    self.assertEqual(self.page.canvas()[:2], (320, 200))
+                    self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+
+
+if __name__ == "__main__":
+    unittest.main()
