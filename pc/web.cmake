@@ -1,14 +1,17 @@
-# The machine for the web build (emscripten): pc without libpng or the settings file, headless,
-# and the browser's display pc_display_web, which a program links instead of pc_displays. Every
-# program becomes NAME.js + NAME.wasm, a module the site's page starts (site/pc-web.js).
+# The machine for the web build (emscripten): pc without libpng, giflib, zlib or the settings
+# file (so without PNG dumps or captures), with the VGA font compiled in, headless, and the
+# browser's display pc_display_web, which a program links instead of pc_displays. Every program
+# becomes NAME.js + NAME.wasm, a module the site's page starts (site/pc-web.js).
 set(PC_WEB_FONT "" CACHE FILEPATH "the VGA font as 256 glyphs of 16 bytes (tools/vgafont makes it)")
 if(NOT EXISTS "${PC_WEB_FONT}")
   message(FATAL_ERROR "the web build needs -DPC_WEB_FONT=FILE, made by the native build's vgafont")
 endif()
 
 file(GLOB sources CONFIGURE_DEPENDS *.cpp)
-list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/png.cpp)
-add_library(pc STATIC ${sources} display/display.cpp display/headless.cpp display/options.cpp)
+list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/png.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/capture_gif.cpp ${CMAKE_CURRENT_SOURCE_DIR}/capture_apng.cpp)
+add_library(pc STATIC ${sources} display/display.cpp display/headless.cpp display/options.cpp
+                      display/picture.cpp ${CMAKE_CURRENT_BINARY_DIR}/vga_font.cpp)
 target_include_directories(pc PUBLIC include PRIVATE internal)
 target_compile_definitions(pc PRIVATE PC_NO_SETTINGS_FILE)
 
@@ -16,7 +19,7 @@ add_library(pc_internal INTERFACE)
 target_include_directories(pc_internal INTERFACE internal)
 target_link_libraries(pc_internal INTERFACE pc)
 
-# The font as a source file.
+# The font as a source file, where the native build reads the console's.
 file(READ "${PC_WEB_FONT}" font_hex HEX)
 string(LENGTH "${font_hex}" font_digits)
 if(NOT font_digits EQUAL 8192)
@@ -24,9 +27,9 @@ if(NOT font_digits EQUAL 8192)
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," font_bytes "${font_hex}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PC_WEB_FONT}")
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/web_font.cpp CONTENT [[
-// Made by the build from the console font; see pc/display/web_font.h.
-#include "pc/display/web_font.h"
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/vga_font.cpp CONTENT [[
+// The VGA font of the web build, made by the build from the console font (tools/vgafont).
+#include "pc/display/psf.h"
 
 namespace pc::display {
 
@@ -34,13 +37,10 @@ namespace {
 constexpr uint8_t kBytes[4096] = {${font_bytes}};
 }  // namespace
 
-const Cp437Font& web_font() {
-    static const Cp437Font font = [] {
-        Cp437Font f{};
-        for (int code = 0; code < 256; ++code)
-            for (int row = 0; row < 16; ++row) f[code][row] = kBytes[code * 16 + row];
-        return f;
-    }();
+std::optional<Cp437Font> load_vga_font(std::string&) {
+    Cp437Font font{};
+    for (int code = 0; code < 256; ++code)
+        for (int row = 0; row < 16; ++row) font[code][row] = kBytes[code * 16 + row];
     return font;
 }
 
@@ -48,7 +48,7 @@ const Cp437Font& web_font() {
 ]])
 
 add_library(pc_display_web STATIC display/web.cpp display/web_host.cpp display/web_keys.cpp
-            display/pc_keys.cpp display/window_picture.cpp ${CMAKE_CURRENT_BINARY_DIR}/web_font.cpp)
+            display/pc_keys.cpp)
 target_link_libraries(pc_display_web PUBLIC pc PRIVATE pc_internal)
 target_link_options(pc_display_web INTERFACE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144

@@ -11,19 +11,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    const auto font = pc::display::load_psf(pc::display::console_font_path(), error);
-    if (!font || font->height != 16) {
-        std::fprintf(stderr, "vgafont: %s\n",
-                     font ? "the console font is not 8x16" : error.c_str());
+    const auto glyphs = pc::display::load_vga_font(error);
+    if (!glyphs) {
+        std::fprintf(stderr, "vgafont: %s\n", error.c_str());
         return 1;
     }
-    const pc::display::Cp437Font glyphs = pc::display::cp437_glyphs(*font);
     FILE* out = std::fopen(argv[1], "wb");
     if (!out) {
         std::fprintf(stderr, "vgafont: cannot write %s\n", argv[1]);
         return 1;
     }
-    for (const auto& glyph : glyphs) std::fwrite(glyph.data(), 1, glyph.size(), out);
+    for (const auto& glyph : *glyphs) std::fwrite(glyph.data(), 1, glyph.size(), out);
     if (std::fclose(out) != 0) {
         std::fprintf(stderr, "vgafont: cannot write %s\n", argv[1]);
         return 1;

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "pc/display/factories.h"
-#include "pc/display/web_font.h"
+#include "pc/display/picture.h"
 #include "pc/display/web_keys.h"
-#include "pc/display/window_picture.h"
 #include "pc/png.h"
 
 namespace pc::display {
@@ -61,6 +60,7 @@ constexpr double kRefreshMs = 1000.0 / 70;
 
 class Web final : public Display {
   public:
+    explicit Web(const Cp437Font& font) : font_(font) {}
     void present(const Frame& frame) override;
     void pump(Input& input) override;
     void wait_input(int64_t timeout_ns) override;
@@ -72,6 +72,7 @@ class Web final : public Display {
     uint64_t refresh_now() const;
     void draw(Blink blink);
 
+    Cp437Font font_;
     Snapshot shown_;
     bool shown_any_ = false;
     Blink blink_;
@@ -89,7 +90,7 @@ uint64_t Web::refresh_now() const {
 
 void Web::draw(Blink blink) {
     blink_ = blink;
-    render(shown_, web_font(), blink, true, picture_);
+    render(shown_, font_, blink, true, picture_);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         const DacEntry& c = picture_.palette[i];
@@ -159,8 +160,10 @@ void Web::wait_input(int64_t timeout_ns) {
 
 }  // namespace
 
-std::unique_ptr<Display> make_web(const char*, const Settings&, std::string&) {
-    return std::make_unique<Web>();
+std::unique_ptr<Display> make_web(const char*, const Settings&, std::string& error) {
+    auto font = load_vga_font(error);
+    if (!font) return nullptr;
+    return std::make_unique<Web>(*font);
 }
 
 }  // namespace pc::display
