@@ -72,13 +72,17 @@ struct HostInput final : display::Input {
 // The speeds the host keys step through, unpaced (0) above the top.
 constexpr uint32_t kSpeedSteps[] = {1, 2, 5, 10, 20, 35, 50, 70, 0};
 
+// Paused, the machine sleeps until host input (the key that goes on, a close request) or a
+// signal, which end any wait for input at once; this only bounds one wait.
+constexpr int64_t kPausedWaitNs = 3600 * kSecondNs;
+
 // While paused, the machine's thread stays here: host input is taken (the key that goes on, a
 // close request, signals), and machine time stands still.
 void hold_while_paused() {
     State& s = state();
     while (s.clock.paused) {
         signals::handle_pending();
-        if (s.display) s.display->wait_input(kSecondNs / 70);
+        if (s.display) s.display->wait_input(kPausedWaitNs);
         pump_host();
     }
 }
@@ -215,7 +219,7 @@ void pass_until(int64_t t_ns, bool wake_on_input) {
         int64_t left = t_ns - now_ns();
         if (left <= 0 || signals::pending()) return;
         if (s.display) {
-            s.display->wait_input(s.clock.paused ? kSecondNs / 70 : left);
+            s.display->wait_input(s.clock.paused ? kPausedWaitNs : left);
             pump_host();
             if (wake_on_input && !s.keyboard.buffer.empty()) return;
         } else {

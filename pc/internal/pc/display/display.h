@@ -99,8 +99,9 @@ class Display {
     virtual void present(const Frame& frame) = 0;
     // Hands host input that has arrived to `input`; never waits.
     virtual void pump(Input& input) = 0;
-    // Waits at most `timeout_ns` for host input to arrive (an idle program waits here); returns
-    // at once when some is there. The default sleeps the whole timeout.
+    // Waits at most `timeout_ns` for host input to arrive (an idle program waits here, for as
+    // long as an hour); returns at once when some is there, and on a signal the machine handles
+    // (`signals::wait`). The default sleeps the whole timeout unless a signal comes.
     virtual void wait_input(int64_t timeout_ns);
     // A file written in the current folder has been closed, or one deleted: a display that keeps
     // the folder in the host's storage (the browser's) has saved it when this returns.
