@@ -8,6 +8,14 @@
 #include "pc/machine.h"
 #include "pc/runtime.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace pc::heap {
 
 namespace {
@@ -16,14 +24,33 @@ constexpr uint16_t kHeapOverflow = 203;
 constexpr uint32_t kMagic = 0x50434850;  // marks a block this heap handed out
 
 // Small blocks given back are kept for the next request of the same size: programs take and
-// give back many small records per frame. Sanitizer builds hand every block to the host, so
-// that a use after release is still found.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr uint32_t kCachedUpTo = 0;
-#else
+// give back many small records per frame (shadeview's shaded frame takes twice as long without).
 constexpr uint32_t kCachedUpTo = 256;
+
+// Under AddressSanitizer (gcc says so with __SANITIZE_ADDRESS__, clang through __has_feature)
+// the same path runs: a kept block is poisoned while it waits, so that a use after release is
+// still found, and every live block sits on a list, so that blocks a program never gives back
+// stay reachable for the leak checker.
+#if defined(__SANITIZE_ADDRESS__)
+#define PC_HEAP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PC_HEAP_SANITIZED 1
 #endif
-constexpr bool kKeepsSmallBlocks = kCachedUpTo > 0;
+#endif
+#ifdef PC_HEAP_SANITIZED
+constexpr bool kTracksLive = true;
+void poison(const void* p, size_t n) {
+    __asan_poison_memory_region(p, n);
+}
+void unpoison(const void* p, size_t n) {
+    __asan_unpoison_memory_region(p, n);
+}
+#else
+constexpr bool kTracksLive = false;
+void poison(const void*, size_t) {}
+void unpoison(const void*, size_t) {}
+#endif
 
 struct LiveLinks {
     LiveLinks* prev;
@@ -31,16 +58,16 @@ struct LiveLinks {
 };
 struct NoLinks {};
 
-// Every block carries its size. Where every block goes to the host, each live one also sits on
-// a list, so that blocks a program never gives back stay reachable (they are not leaks); where
-// small blocks are kept, the header goes without the list, so a mesh's thousands of records
-// take less memory and the cache holds more of them.
+// Every block carries its size. Outside the sanitizer the header goes without the list of live
+// blocks, so a mesh's thousands of records take less memory and the cache holds more of them.
 struct alignas(16) Header {
     uint32_t size;
     uint32_t magic;
-    [[no_unique_address]] std::conditional_t<kKeepsSmallBlocks, NoLinks, LiveLinks> links;
+    [[no_unique_address]] std::conditional_t<kTracksLive, LiveLinks, NoLinks> links;
+    // Where the sanitizer poisons a kept block's room, the link to the next kept one.
+    [[no_unique_address]] std::conditional_t<kTracksLive, Header*, NoLinks> spare_link;
 };
-static_assert(sizeof(Header) == (kKeepsSmallBlocks ? 16 : 32));
+static_assert(sizeof(Header) == (kTracksLive ? 32 : 16));
 
 constexpr uint32_t kGrain = 8;
 // Kept blocks have at least this much room, so the commonest ones are zeroed with a few stores
@@ -101,23 +128,34 @@ void unlink_live(Header* b) {
     heap.used -= b->size;
 }
 
-// A kept block links to the next kept one of its size through its first bytes.
-Header* next_spare(const Header* b) {
-    Header* next;
-    std::memcpy(&next, b + 1, sizeof next);
-    return next;
+// A kept block links to the next kept one of its size through its first bytes, or, where the
+// sanitizer poisons them, through its header (so the leak checker sees the chain too).
+void* spare_link_of(Header* b) {
+    if (kTracksLive) return &b->spare_link;
+    return b + 1;
+}
+
+// Takes the first kept block of `bucket` off its list, its room no longer poisoned.
+Header* pop_spare(uint32_t bucket) {
+    Header* b = heap.spare[bucket];
+    if (b != nullptr) {
+        std::memcpy(&heap.spare[bucket], spare_link_of(b), sizeof(Header*));
+        unpoison(b + 1, room_of_bucket(bucket));
+    }
+    return b;
 }
 
 void push_spare(Header* b) {
     const uint32_t bucket = bucket_of(b->size);
-    std::memcpy(static_cast<void*>(b + 1), &heap.spare[bucket], sizeof(Header*));
+    std::memcpy(spare_link_of(b), &heap.spare[bucket], sizeof(Header*));
     heap.spare[bucket] = b;
+    poison(b + 1, room_of_bucket(bucket));
 }
 
 // A block from the host, zero-filled, or nullptr: small ones with their bucket's room, large
 // ones entered among the blocks that go back to the host.
 [[gnu::noinline]] Header* host_block(uint32_t size_bytes) {
-    const bool small = kKeepsSmallBlocks && size_bytes <= kCachedUpTo;
+    const bool small = size_bytes <= kCachedUpTo;
     const uint32_t room = small ? room_of_bucket(bucket_of(size_bytes)) : size_bytes;
     auto* b = static_cast<Header*>(std::calloc(1, sizeof(Header) + room));
     if (b != nullptr && !small) uncached().insert(b);
@@ -142,11 +180,10 @@ uint32_t free_bytes() {
 inline void* take(uint32_t size_bytes) {
     if (size_bytes > free_bytes()) return nullptr;
     Header* b = nullptr;
-    if (kKeepsSmallBlocks && size_bytes <= kCachedUpTo) {
+    if (size_bytes <= kCachedUpTo) {
         const uint32_t bucket = bucket_of(size_bytes);
-        b = heap.spare[bucket];
+        b = pop_spare(bucket);
         if (b != nullptr) {
-            heap.spare[bucket] = next_spare(b);
             if (room_of_bucket(bucket) == kLeastRoom) {
                 std::memset(b + 1, 0, kLeastRoom);
             } else {
@@ -179,20 +216,20 @@ void release(void* block, uint32_t size_bytes) {
     if (block == nullptr) return;
     Header* b = static_cast<Header*>(block) - 1;
     // A live block of the size given is a kept one; kept blocks never go back to the host, so
-    // their headers are always safe to read.
-    const bool small = kKeepsSmallBlocks && size_bytes <= kCachedUpTo && b->magic == kMagic &&
-                       b->size == size_bytes;
-    if (!small) {
+    // their headers are always safe to read. A larger block is one of ours only while it is
+    // among those that go back to the host: its header may be freed memory otherwise.
+    const bool small_size = size_bytes <= kCachedUpTo;
+    if (!small_size || b->magic != kMagic || b->size != size_bytes) {
         auto& blocks = uncached();
         auto found = blocks.find(b);
         if (found != blocks.end()) {
             blocks.erase(found);
-        } else if (kCachedUpTo == 0 || b->magic != kMagic) {
+        } else if (!small_size || b->magic != kMagic) {
             return;  // not a live block of ours: never free it
         }
     }
     unlink_live(b);
-    if (kKeepsSmallBlocks && b->size <= kCachedUpTo) {
+    if (b->size <= kCachedUpTo) {
         push_spare(b);
     } else {
         std::free(b);

@@ -1,0 +1,46 @@
+// The heap's kept small blocks: the path every build runs, the sanitizer's included.
+#include "pc/heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "pc/testing.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(HeapCache, AKeptBlockComesBackForTheSameSizeZeroFilled) {
+    pc::testing::boot({.heap_bytes = 10000});
+    for (uint32_t size : {1u, 24u, 32u, 100u, 256u}) {
+        auto* a = static_cast<uint8_t*>(pc::heap::alloc(size));
+        std::memset(a, 0xAB, size);
+        pc::heap::release(a, size);
+        auto* b = static_cast<uint8_t*>(pc::heap::alloc(size));
+        EXPECT_EQ(b, a) << size;
+        for (uint32_t i = 0; i < size; ++i) ASSERT_EQ(b[i], 0) << size << " byte " << i;
+        pc::heap::release(b, size);
+        EXPECT_EQ(pc::heap::total_free(), 10000u) << size;
+    }
+}
+
+TEST(HeapCacheDeathTest, TheSanitizerFindsAUseOfAKeptBlock) {
+    if (!kSanitized) GTEST_SKIP() << "only a sanitizer build sees it";
+    EXPECT_DEATH(
+        {
+            pc::testing::boot();
+            auto* p = static_cast<volatile uint8_t*>(pc::heap::alloc(40));
+            pc::heap::release(const_cast<uint8_t*>(p), 40);
+            p[3] = 1;
+        },
+        "use-after-poison");
+}
+
+}  // namespace
