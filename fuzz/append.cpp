@@ -24,10 +24,7 @@ std::string contents(const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::testing::enter_scratch_folder_until_exit();
     const std::string before(reinterpret_cast<const char*>(data), size);
-    if (FILE* f = std::fopen("FRESHMAN.DAT", "wb")) {
-        if (size > 0) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    pc::testing::write_file("FRESHMAN.DAT", data, size);
     pc::testing::boot();
     roster::StudentRec rec;
     roster::set_name(rec.last_name, "Smith");

@@ -14,10 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::testing::enter_scratch_folder_until_exit();
-    if (FILE* f = std::fopen("MainMenu.HLP", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    pc::testing::write_file("MainMenu.HLP", data, size);
     pc::testing::boot();
     uint8_t* screen = pc::segment(pc::kColourTextSegment);
     for (int i = 0; i < 4000; ++i) screen[i] = static_cast<uint8_t>(i * 7);

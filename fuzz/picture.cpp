@@ -22,10 +22,7 @@ void throw_error_stop() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::testing::enter_scratch_folder_until_exit();
-    if (FILE* f = std::fopen("STARS.PIC", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    pc::testing::write_file("STARS.PIC", data, size);
     pc::testing::boot();
     gfx13::alloc_page();
     gfx13::Palette pal{};

@@ -190,6 +190,15 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+void write_file(const char* name, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(name, "wb");
+    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) ||
+        std::fclose(f) != 0) {
+        std::perror(name);
+        std::abort();
+    }
+}
+
 void enter_scratch_folder_until_exit() {
     static std::filesystem::path folder;
     if (!folder.empty()) return;

@@ -2,6 +2,7 @@
 // It boots only what a test needs (a headless machine, no display, no settings read from the
 // environment), types keys as input scripts do and reads the screen back.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -99,6 +100,10 @@ class ScratchFolder {
   private:
     std::filesystem::path folder_, old_;
 };
+
+// Writes the `size` bytes at `data` (null when there are none) as the file `name` in the
+// current folder, the way a fuzz target hands its input to a program as a DOS file.
+void write_file(const char* name, const uint8_t* data, size_t size);
 
 // For a process that works in one scratch folder to its end (a fuzz target): makes and enters
 // it on the first call, removes it at exit.
