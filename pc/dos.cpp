@@ -285,10 +285,17 @@ bool lock_file(Handle handle, Lock kind) {
     if (!f) return false;
     if (f->device) return true;
     for (;;) {
-        if (::flock(f->fd, kind == Lock::exclusive ? LOCK_EX : LOCK_SH) == 0) return true;
+        if (::flock(f->fd, kind == Lock::exclusive ? LOCK_EX : LOCK_SH) == 0) break;
         if (errno != EINTR) return false;
         machine::service();  // a signal while waiting is the machine's to handle
     }
+    // The program that held the lock may have deleted the file: what is written now is lost.
+    struct stat st {};
+    if (fstat(f->fd, &st) != 0 || st.st_nlink == 0) {
+        ::flock(f->fd, LOCK_UN);
+        return false;
+    }
+    return true;
 }
 
 bool delete_file(std::string_view name) {

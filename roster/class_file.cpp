@@ -53,9 +53,10 @@ AppendResult append_student(std::string_view name, const StudentRec& rec) {
             }
         }
     }
-    pc::dos::close_file(h);
-    // A class file made for this student goes again, so that Load Class still shows it missing.
+    // A class file made for this student goes again, so that Load Class still shows it missing;
+    // under the lock, so that a roster waiting for it sees it gone and saves nothing there.
     if (result != AppendResult::saved && r.created) pc::dos::delete_file(dos_name(name));
+    pc::dos::close_file(h);
     return result;
 }
 

@@ -195,6 +195,11 @@ TEST_F(DosFiles, OpenOrCreateNeverEmptiesAFile) {
     EXPECT_TRUE(dos::lock_file(old.handle, dos::Lock::shared));
     dos::close_file(old.handle);
     dos::close_file(made.handle);
+    // A file deleted while this program waited for its lock takes nothing more.
+    auto gone = dos::open_file("NEW.DAT", dos::Access::read_write);
+    fs::remove("NEW.DAT");
+    EXPECT_FALSE(dos::lock_file(gone.handle, dos::Lock::exclusive));
+    dos::close_file(gone.handle);
 }
 
 TEST_F(DosFiles, PositionsPast4GiB) {

@@ -66,7 +66,8 @@ enum class Lock : uint8_t { shared, exclusive };
 
 // Function 5Ch: locks the whole file against the other programs that lock it, waiting until
 // they let go (readers share a lock, a writer holds it alone); closing the handle unlocks it.
-// False for a bad handle or when the host cannot lock; a device needs no lock.
+// False for a bad handle, when the host cannot lock, or when the file was deleted by the time
+// the lock was had (another program's failed create); a device needs no lock.
 bool lock_file(Handle handle, Lock kind);
 
 // Function 41h: deletes the named file; false (nothing done) for a device, a folder, a name
