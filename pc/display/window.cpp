@@ -184,6 +184,29 @@ bool on_a_screen(const WindowPlace& place) {
     return false;
 }
 
+// The program's icon as the build makes it (build/packaging/icons/, beside build/bin/) or as it
+// is installed (share/icons/hicolor/ under the prefix of lib/pc-suite/).
+void set_icon(SDL_Window* window, const std::string& program) {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return;
+    std::string dir(exe, size_t(n));
+    dir.erase(dir.rfind('/'));
+    const std::string name = "/pc-suite-" + program + ".png";
+    for (const std::string& path : {dir + "/../packaging/icons/64x64" + name,
+                                    dir + "/../../share/icons/hicolor/64x64/apps" + name}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        if (!read_png_rgba(path, w, h, rgba)) continue;
+        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4,
+                                                                   SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+        return;
+    }
+}
+
 // True when `renderer` draws with the processor: SDL's own software renderer, or OpenGL on a
 // software rasteriser (Mesa's llvmpipe and softpipe, as under Xvfb).
 bool draws_in_software(const SDL_RendererInfo& info) {
@@ -274,6 +297,7 @@ bool Host::open(std::string& error) {
         max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
     software_renderer_ = draws_in_software(info);
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    set_icon(window_, program_);
     SDL_SetWindowTitle(window_, window_title(program_, status_, "").c_str());
     SDL_StartTextInput();
     return true;

@@ -108,6 +108,9 @@ class WindowHostTest(unittest.TestCase):
     def test_the_window_opens_again_where_it_was(self):
         p = self.x.start("mousetest", self.workdir)
         wid = self.x.wait_window("mousetest")
+        # Its class, which desktop entries match it by, and the icon the build drew.
+        self.assertIn(wid, self.x.xdotool("search", "--class", "^pc-suite-mousetest$").split())
+        self.assertEqual(self.x.icon_size(wid), (64, 64))
         self.x.xdotool("windowmove", wid, 100, 60)
         self.x.xdotool("windowsize", wid, 800, 600)
         self.wait_for("the move", lambda: self.x.geometry(wid) == (100, 60, 800, 600))

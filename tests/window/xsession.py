@@ -178,3 +178,33 @@ class XSession:
         x11.XSendEvent(d, int(wid), 0, 0, ctypes.byref(e))
         x11.XFlush(d)
         x11.XCloseDisplay(d)
+
+    def icon_size(self, wid):
+        """(width, height) of the window's first _NET_WM_ICON, or None when it has none."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        d = x11.XOpenDisplay(self.display.encode())
+        assert d, "cannot reach the X server"
+        kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        x11.XGetWindowProperty(d, int(wid), x11.XInternAtom(d, b"_NET_WM_ICON", 0), 0, 2, 0, 0,
+                               ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count),
+                               ctypes.byref(after), ctypes.byref(data))
+        size = None
+        if data.value and count.value == 2:
+            values = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))  # format 32 comes as longs
+            size = (values[0], values[1])
+        if data.value:
+            x11.XFree(data)
+        x11.XCloseDisplay(d)
+        return size

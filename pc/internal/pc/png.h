@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/video.h"
 
@@ -23,5 +24,9 @@ constexpr uint8_t widen_dac(uint8_t v) {
 
 // Writes `picture` through `fd` and closes it; false when it cannot.
 bool write_png(int fd, const PngPicture& picture);
+
+// The PNG file at `path` as 8-bit RGBA rows (`width` * `height` * 4 bytes); false when it
+// cannot be read.
+bool read_png_rgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
 
 }  // namespace pc
