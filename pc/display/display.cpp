@@ -49,6 +49,17 @@ Frame Snapshot::frame() const {
     return f;
 }
 
+std::string status_title(const std::string& program, const Status& status) {
+    std::string title = program;
+    if (status.frames_per_second == 0)
+        title += " - unpaced";
+    else if (status.frames_per_second != kPacedFramesPerSecond)
+        title += " - " + std::to_string(status.frames_per_second) + " frames a second";
+    if (status.paused) title += " - paused";
+    if (!status.capture.empty()) title += " - capturing to " + status.capture;
+    return title;
+}
+
 void Display::wait_input(int64_t timeout_ns) {
     signals::wait(nullptr, 0, timeout_ns);
 }

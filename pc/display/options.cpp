@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace pc::display {
 
@@ -49,6 +50,22 @@ std::optional<HostKey> parse_host_key(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<BiosKey> bios_key_of(const HostKey& key) {
+    const int mods = int(key.ctrl) + int(key.alt) + int(key.shift);
+    if (key.key.size() == 1 && key.ctrl && mods == 1 && std::isalpha(uint8_t(key.key[0])))
+        return BiosKey{uint8_t(key.key[0] - 'A' + 1), 0};
+    if (mods > 1 || key.key.size() < 2 || key.key[0] != 'F') return std::nullopt;
+    const int n = std::atoi(key.key.c_str() + 1);
+    if (n < 1 || n > 12) return std::nullopt;
+    // F1..F10 normal, Shift, Ctrl and Alt; F11 and F12 have codes of their own, two apart.
+    if (n <= 10) {
+        const uint8_t base = key.shift ? 0x54 : key.ctrl ? 0x5E : key.alt ? 0x68 : 0x3B;
+        return BiosKey{0, uint8_t(base + n - 1)};
+    }
+    const uint8_t base = key.shift ? 0x87 : key.ctrl ? 0x89 : key.alt ? 0x8B : 0x85;
+    return BiosKey{0, uint8_t(base + n - 11)};
 }
 
 }  // namespace pc::display

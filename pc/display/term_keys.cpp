@@ -25,6 +25,7 @@ const BiosKey kEnter = named("Enter");
 const BiosKey kBackspace = named("Backspace");
 const BiosKey kTab = named("Tab");
 constexpr BiosKey kBackTab{0, 0x0F};
+constexpr BiosKey kF11{0, 0x85}, kF12{0, 0x86};
 
 // The sequences of the xterm, VT220, rxvt and Linux-console families, for the keys a PC has.
 std::vector<KeyString> builtin_keys() {
@@ -54,6 +55,10 @@ std::vector<KeyString> builtin_keys() {
     add("F10", {"\x1b[21~"});
     add("Enter", {"\x1bOM"});
     keys.push_back({"\x1b[Z", kBackTab});
+    // F11 and F12, which the input scripts do not name (no program reads them; the pause key
+    // is one of them by default).
+    keys.push_back({"\x1b[23~", kF11});
+    keys.push_back({"\x1b[24~", kF12});
     // The keypad in application mode sends its characters as SS3 sequences.
     for (char c : std::string_view("*+,-./0123456789")) {
         char final = static_cast<char>(c - '*' + 'j');

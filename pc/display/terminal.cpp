@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "pc/clock.h"
@@ -94,6 +95,7 @@ class TerminalDisplay final : public Display {
     void emergency_restore() override;
     void suspend() override;
     void resume() override;
+    void show_status(const Status& status) override;
 
   private:
     KeySetup key_setup() const;
@@ -123,11 +125,14 @@ class TerminalDisplay final : public Display {
     std::vector<TermEvent> events_;
     HeldStderr held_stderr_;
     int64_t escape_wait_ns_ = kEscapeWaitNs;
+    std::optional<BiosKey> pause_key_;  // the key that pauses, kept from the program
+    bool title_saved_ = false;          // the terminal's own title is on its title stack
     struct sigaction old_winch_ {};
 };
 
 bool TerminalDisplay::open(const char* program, const Settings& settings, std::string& error) {
     program_ = program;
+    pause_key_ = bios_key_of(settings.display_options.terminal_pause);
     if (settings.escape_delay_ms) {
         escape_wait_ns_ = int64_t{*settings.escape_delay_ms} * 1'000'000;
     } else if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && *ssh) {
@@ -322,7 +327,10 @@ void TerminalDisplay::pump(Input& input) {
                 raise(SIGTSTP);
                 break;
             case TermEvent::Kind::key:
-                if (!hidden) input.key(e.key);
+                if (pause_key_ && e.key == *pause_key_)
+                    input.command(HostCommand::pause);
+                else if (!hidden)
+                    input.key(e.key);
                 break;
             case TermEvent::Kind::pointer:
                 if (!hidden) {
@@ -380,6 +388,20 @@ void TerminalDisplay::emergency_restore() {
 
 void TerminalDisplay::suspend() {
     give_back();
+}
+
+void TerminalDisplay::show_status(const Status& status) {
+    if (!taken_ || (status == Status{} && !title_saved_)) return;
+    if (!title_saved_) {
+        // The terminal's own title is kept on its title stack and comes back when the program
+        // gives the terminal back.
+        title_saved_ = true;
+        constexpr std::string_view kSaveTitle = "\x1b[22;2t", kRestoreTitle = "\x1b[23;2t";
+        send(kSaveTitle);
+        enter_ += kSaveTitle;
+        leave_ = std::string(kRestoreTitle) + leave_;
+    }
+    send("\x1b]2;" + status_title(program_, status) + "\x07");
 }
 
 void TerminalDisplay::resume() {

@@ -226,15 +226,8 @@ bool draws_in_software(const SDL_RendererInfo& info) {
 // The title: the program, then what differs from a plain run (the speed, a pause), then a notice.
 std::string window_title(const std::string& program, const Status& status,
                          const std::string& notice) {
-    std::string title = program;
-    if (status.frames_per_second == 0)
-        title += " - unpaced";
-    else if (status.frames_per_second != kRefreshesPerSecond)
-        title += " - " + std::to_string(status.frames_per_second) + " frames a second";
-    if (status.paused) title += " - paused";
-    if (!status.capture.empty()) title += " - capturing to " + status.capture;
-    if (!notice.empty()) title += " - " + notice;
-    return title;
+    const std::string title = status_title(program, status);
+    return notice.empty() ? title : title + " - " + notice;
 }
 
 bool Host::open(std::string& error) {

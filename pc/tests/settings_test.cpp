@@ -128,4 +128,22 @@ TEST(HostKeys, NamesParse) {
         EXPECT_FALSE(parse_host_key(bad)) << bad;
 }
 
+// A terminal tells host keys apart by the BIOS key its decoder makes of them.
+TEST(HostKeys, TheirBiosKeysInATerminal) {
+    using pc::BiosKey;
+    const struct {
+        const char* name;
+        std::optional<BiosKey> key;
+    } cases[] = {
+        {"F11", BiosKey{0, 0x85}},     {"Shift+F12", BiosKey{0, 0x88}},
+        {"F1", BiosKey{0, 0x3B}},      {"Alt+F10", BiosKey{0, 0x71}},
+        {"Ctrl+P", BiosKey{16, 0}},    {"Pause", std::nullopt},
+        {"Ctrl+Alt+F1", std::nullopt}, {"P", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto k = pc::display::bios_key_of(*pc::display::parse_host_key(c.name));
+        EXPECT_EQ(k, c.key) << c.name;
+    }
+}
+
 }  // namespace

@@ -39,7 +39,11 @@ class Pane:
                     shutil.copy(f, self.dir / f.name)
         for name, content in (files or {}).items():
             (self.dir / name).write_bytes(content.encode() if isinstance(content, str) else content)
-        exports = {"PC_DISPLAY": "terminal", "TERM": term, "COLORTERM": ""}
+        # The user's settings and remembered windows stay out of the tests.
+        self.home = Path(tempfile.mkdtemp(prefix=f"term-{program}-home-"))
+        exports = {"PC_DISPLAY": "terminal", "TERM": term, "COLORTERM": "",
+                   "XDG_CONFIG_HOME": str(self.home / "config"),
+                   "XDG_STATE_HOME": str(self.home / "state")}
         exports.update(env or {})
         lines = ["cd " + _quote(str(self.dir)), "unset PC_SCRIPT PC_DUMP_DIR"]
         lines += [f"export {k}={_quote(v)}" for k, v in exports.items()]
@@ -60,6 +64,7 @@ class Pane:
     def __exit__(self, *exc):
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
         shutil.rmtree(self.dir, ignore_errors=True)
+        shutil.rmtree(self.home, ignore_errors=True)
 
     def tmux(self, *args):
         r = subprocess.run(["tmux", "-L", self.server, *args], capture_output=True, text=True)

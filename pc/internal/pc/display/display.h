@@ -80,6 +80,10 @@ struct Status {
     bool operator==(const Status&) const = default;
 };
 
+// A title for `program` with what differs from a plain run: " - 20 frames a second" or
+// " - unpaced", then " - paused", then what is being captured.
+std::string status_title(const std::string& program, const Status& status);
+
 // What a display gives the machine.
 struct Input {
     virtual ~Input() = default;

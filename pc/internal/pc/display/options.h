@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/keyboard.h"
+
 namespace pc::display {
 
 enum class Scaling {
@@ -24,6 +26,10 @@ struct HostKey {
 // PgUp, PgDn, Pause, ScrollLock, Enter, Tab, Space, Backspace, Esc, a letter or a digit (letters
 // and names in any case); nullopt for anything else.
 std::optional<HostKey> parse_host_key(std::string_view text);
+
+// The BIOS key a terminal's key decoder gives for `key`: the function keys with their modifiers,
+// and Ctrl with a letter; nullopt for keys a terminal cannot tell apart that way.
+std::optional<BiosKey> bios_key_of(const HostKey& key);
 
 struct Options {
     bool start_fullscreen = false;
