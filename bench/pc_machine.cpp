@@ -2,8 +2,10 @@
 // The machine's own costs: a paced headless poll loop, and the page clear and copy that every
 // frame benchmark is compared with.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "pc/heap.h"
 #include "pc/keyboard.h"
@@ -20,6 +22,18 @@ void PacedPollLoop700(benchmark::State& state) {
     }
 }
 BENCHMARK(PacedPollLoop700)->Unit(benchmark::kMillisecond);
+
+// One empty paced poll on a machine booted once, without and with the session recorded
+// (PC_RECORD): a recorded poll that finds no key is only counted.
+void PacedPoll(benchmark::State& state, bool recorded) {
+    const std::string path = "/tmp/bench-pc-machine-" + std::to_string(getpid()) + ".pcs";
+    pc::testing::boot({.record_path = recorded ? path : ""});
+    for (auto _ : state) benchmark::DoNotOptimize(pc::key_waiting());
+    pc::testing::boot();
+    unlink(path.c_str());
+}
+BENCHMARK_CAPTURE(PacedPoll, plain, false);
+BENCHMARK_CAPTURE(PacedPoll, recorded, true);
 
 void PageClear64000(benchmark::State& state) {
     uint8_t* page = pc::segment(pc::kGraphicsSegment);

@@ -9,6 +9,7 @@
 #include "pc/display/display.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/record.h"
 #include "pc/script.h"
 #include "pc/settings.h"
 #include "pc/video.h"
@@ -60,6 +61,12 @@ void boot(const Boot& boot) {
     machine::state().display.reset();
     watching = nullptr;
     dos::set_read_hook(nullptr);
+    record::finish();
+    std::string error;
+    if (!boot.record_path.empty() && !record::start(boot.record_path, "test", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
 }
 
 void watch_display() {

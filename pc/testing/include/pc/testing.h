@@ -23,6 +23,8 @@ struct Boot {
     // The keyboard then holds only what the test types: a program that waits for a key when
     // none is left ends the test process, as a used-up input script ends a run (exit 124).
     bool typed_keys_only = false;
+    // The session is recorded into this file as an input script, as PC_RECORD does.
+    std::string record_path = {};
 };
 
 // Puts the machine in its power-on state, headless on the virtual clock at 0: mode 3 with a
