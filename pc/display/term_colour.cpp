@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pc/video.h"
+
 namespace pc::display {
 
 namespace {
@@ -94,29 +96,16 @@ ColourDepth choose_depth(const ColourClues& clues) {
 }
 
 const std::array<Rgb, 16>& vga_text_colours() {
-    static constexpr std::array<Rgb, 16> kColours = {{
-        {0, 0, 0},
-        {0, 0, 170},
-        {0, 170, 0},
-        {0, 170, 170},
-        {170, 0, 0},
-        {170, 0, 170},
-        {170, 85, 0},
-        {170, 170, 170},
-        {85, 85, 85},
-        {85, 85, 255},
-        {85, 255, 85},
-        {85, 255, 255},
-        {255, 85, 85},
-        {255, 85, 255},
-        {255, 255, 85},
-        {255, 255, 255},
-    }};
+    // The first 16 entries of the standard palette are the text colours.
+    static const std::array<Rgb, 16> kColours = [] {
+        std::array<Rgb, 16> colours;
+        for (int i = 0; i < 16; ++i) {
+            const DacEntry& e = standard_vga_palette()[i];
+            colours[i] = {widen_dac(e[0]), widen_dac(e[1]), widen_dac(e[2])};
+        }
+        return colours;
+    }();
     return kColours;
-}
-
-uint8_t dac_to_8bit(uint8_t v) {
-    return static_cast<uint8_t>(((v & 63) * 255 + 31) / 63);
 }
 
 uint8_t nearest_256(Rgb c) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/video.h"
 
 namespace pc::display {
 
@@ -158,7 +159,7 @@ void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
     std::array<Ink, 256> palette;
     for (int i = 0; i < 256; ++i) {
         const DacEntry& e = frame.dac[i];
-        rgb[i] = {dac_to_8bit(e[0]), dac_to_8bit(e[1]), dac_to_8bit(e[2])};
+        rgb[i] = {widen_dac(e[0]), widen_dac(e[1]), widen_dac(e[2])};
         palette[i] = ink_for_rgb(rgb[i], depth);
     }
     std::vector<Ink> inks = scale_pixels(frame.pixels, rgb, palette, g.width, g.height, depth);

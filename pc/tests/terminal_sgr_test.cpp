@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/display/term_colour.h"
+#include "pc/video.h"
 
 namespace {
 
@@ -95,9 +96,9 @@ TEST(TerminalSgr, DepthChosenFromTerminfoColortermAndNoColor) {
 
 TEST(TerminalSgr, RgbToTheNearestTerminalColour) {
     using pc::display::ink_for_rgb;
-    EXPECT_EQ(pc::display::dac_to_8bit(63), 255);
-    EXPECT_EQ(pc::display::dac_to_8bit(42), 170);
-    EXPECT_EQ(pc::display::dac_to_8bit(1), 4);
+    EXPECT_EQ(pc::widen_dac(63), 255);
+    EXPECT_EQ(pc::widen_dac(42), 170);
+    EXPECT_EQ(pc::widen_dac(1), 4);
     // The grey ramp is nearer than the cube for mid greys; saturated colours land in the cube.
     EXPECT_EQ(ink_for_rgb({128, 128, 128}, ColourDepth::indexed256), 244u);
     EXPECT_EQ(ink_for_rgb({255, 0, 0}, ColourDepth::indexed256), 196u);

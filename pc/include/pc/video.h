@@ -16,6 +16,11 @@ inline constexpr int kGraphicsHeight = 200;
 
 using DacEntry = std::array<uint8_t, 3>;  // red, green, blue, 6 bits each
 
+// The 8-bit component a 6-bit DAC component shows as: v * 255 / 63, rounded.
+constexpr uint8_t widen_dac(uint8_t v) {
+    return static_cast<uint8_t>((v * 255 + 31) / 63);
+}
+
 // AH=00h: sets the video mode (03h, 07h or 13h; others are ignored) and clears the screen; 13h
 // also loads the standard VGA palette. The mode byte at 0040:0049 follows.
 void set_video_mode(uint8_t mode);

@@ -17,11 +17,6 @@ struct PngPicture {
     uint32_t aspect_x = 0, aspect_y = 0;
 };
 
-// The 8-bit component for a 6-bit DAC component: v * 255 / 63, rounded.
-constexpr uint8_t widen_dac(uint8_t v) {
-    return static_cast<uint8_t>((v * 255 + 31) / 63);
-}
-
 // Writes `picture` through `fd` and closes it; false when it cannot.
 bool write_png(int fd, const PngPicture& picture);
 

@@ -45,11 +45,9 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The 16 colours of the PC's text attribute, in the PC's order (1 blue, 4 red, 6 brown).
+// The 16 colours of the PC's text attribute, in the PC's order (1 blue, 4 red, 6 brown): the
+// standard palette's first 16 entries.
 const std::array<Rgb, 16>& vga_text_colours();
-
-// A 6-bit DAC component as 8 bits (v * 255 / 63, rounded).
-uint8_t dac_to_8bit(uint8_t v);
 
 // The ink for PC text colour `pc` (0..15).
 Ink ink_for_pc_colour(uint8_t pc, ColourDepth depth);
