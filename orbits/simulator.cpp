@@ -6,7 +6,7 @@
 
 #include "gfx13/graph.h"
 #include "gfx13/keys.h"
-
+#include "pc/keyboard.h"
 namespace orbits {
 
 namespace {
@@ -16,8 +16,10 @@ constexpr double kZoom = 1.5;
 constexpr double kScroll = 5;
 
 constexpr uint8_t kEscape = 27;
-constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62;
-constexpr uint8_t kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
+constexpr uint8_t kF1 = pc::scan_code(pc::Scan::f1), kF2 = pc::scan_code(pc::Scan::f2),
+                  kF3 = pc::scan_code(pc::Scan::f3), kF4 = pc::scan_code(pc::Scan::f4);
+constexpr uint8_t kUp = pc::scan_code(pc::Scan::up), kLeft = pc::scan_code(pc::Scan::left),
+                  kRight = pc::scan_code(pc::Scan::right), kDown = pc::scan_code(pc::Scan::down);
 
 // The radius in pixels of a body of `size` under `scale`.
 uint16_t radius_for(double size, double scale) {

@@ -16,14 +16,24 @@ struct NamedKey {
     BiosKey key;
 };
 
+constexpr BiosKey key_of(uint8_t ch, Scan scan) {
+    return {ch, scan_code(scan)};
+}
+
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {13, 0x1C}}, {"Esc", {27, 0x01}}, {"Tab", {9, 0x0F}}, {"Backspace", {8, 0x0E}},
-    {"Space", {32, 0x39}}, {"Up", {0, 72}},     {"Down", {0, 80}},  {"Left", {0, 75}},
-    {"Right", {0, 77}},    {"Home", {0, 71}},   {"End", {0, 79}},   {"PgUp", {0, 73}},
-    {"PgDn", {0, 81}},     {"Ins", {0, 82}},    {"Del", {0, 83}},   {"F1", {0, 59}},
-    {"F2", {0, 60}},       {"F3", {0, 61}},     {"F4", {0, 62}},    {"F5", {0, 63}},
-    {"F6", {0, 64}},       {"F7", {0, 65}},     {"F8", {0, 66}},    {"F9", {0, 67}},
-    {"F10", {0, 68}},
+    {"Enter", key_of(13, Scan::enter)}, {"Esc", key_of(27, Scan::escape)},
+    {"Tab", key_of(9, Scan::tab)},      {"Backspace", key_of(8, Scan::backspace)},
+    {"Space", key_of(32, Scan::space)}, {"Up", key_of(0, Scan::up)},
+    {"Down", key_of(0, Scan::down)},    {"Left", key_of(0, Scan::left)},
+    {"Right", key_of(0, Scan::right)},  {"Home", key_of(0, Scan::home)},
+    {"End", key_of(0, Scan::end)},      {"PgUp", key_of(0, Scan::pg_up)},
+    {"PgDn", key_of(0, Scan::pg_dn)},   {"Ins", key_of(0, Scan::ins)},
+    {"Del", key_of(0, Scan::del)},      {"F1", key_of(0, Scan::f1)},
+    {"F2", key_of(0, Scan::f2)},        {"F3", key_of(0, Scan::f3)},
+    {"F4", key_of(0, Scan::f4)},        {"F5", key_of(0, Scan::f5)},
+    {"F6", key_of(0, Scan::f6)},        {"F7", key_of(0, Scan::f7)},
+    {"F8", key_of(0, Scan::f8)},        {"F9", key_of(0, Scan::f9)},
+    {"F10", key_of(0, Scan::f10)},
 };
 
 // Scan codes of the US keyboard for the printable ASCII characters 32..126.

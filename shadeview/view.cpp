@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pc/keyboard.h"
 namespace shadeview {
 
 namespace {
 
-constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81;
+constexpr uint8_t kUp = pc::scan_code(pc::Scan::up), kDown = pc::scan_code(pc::Scan::down),
+                  kLeft = pc::scan_code(pc::Scan::left), kRight = pc::scan_code(pc::Scan::right),
+                  kPgUp = pc::scan_code(pc::Scan::pg_up), kPgDn = pc::scan_code(pc::Scan::pg_dn);
 constexpr int16_t kKeyStep = 5;
 constexpr int16_t kAutoStep = 3;
 

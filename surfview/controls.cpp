@@ -1,11 +1,14 @@
 #include "surfview/controls.h"
 
+#include "pc/keyboard.h"
 namespace surfview {
 
 namespace {
 
 constexpr uint8_t kEsc = 27;
-constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81;
+constexpr uint8_t kUp = pc::scan_code(pc::Scan::up), kDown = pc::scan_code(pc::Scan::down),
+                  kLeft = pc::scan_code(pc::Scan::left), kRight = pc::scan_code(pc::Scan::right),
+                  kPgUp = pc::scan_code(pc::Scan::pg_up), kPgDn = pc::scan_code(pc::Scan::pg_dn);
 constexpr int16_t kDistanceStep = 1024;  // one fixed-point unit of four model units
 
 int16_t StepDistance(int16_t distance, int32_t step) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/keyboard.h"
+
 namespace roster {
 
 // Key characters and BIOS scan codes the program reacts to.
@@ -15,16 +17,16 @@ inline constexpr uint8_t kKeyTab = 9;
 inline constexpr uint8_t kKeyEnter = 13;
 inline constexpr uint8_t kKeyEscape = 27;
 inline constexpr uint8_t kKeySpace = 32;
-inline constexpr uint8_t kScanF1 = 59;
-inline constexpr uint8_t kScanHome = 71;
-inline constexpr uint8_t kScanUp = 72;
-inline constexpr uint8_t kScanPgUp = 73;
-inline constexpr uint8_t kScanLeft = 75;
-inline constexpr uint8_t kScanRight = 77;
-inline constexpr uint8_t kScanEnd = 79;
-inline constexpr uint8_t kScanDown = 80;
-inline constexpr uint8_t kScanPgDn = 81;
-inline constexpr uint8_t kScanDel = 83;
+inline constexpr uint8_t kScanF1 = pc::scan_code(pc::Scan::f1);
+inline constexpr uint8_t kScanHome = pc::scan_code(pc::Scan::home);
+inline constexpr uint8_t kScanUp = pc::scan_code(pc::Scan::up);
+inline constexpr uint8_t kScanPgUp = pc::scan_code(pc::Scan::pg_up);
+inline constexpr uint8_t kScanLeft = pc::scan_code(pc::Scan::left);
+inline constexpr uint8_t kScanRight = pc::scan_code(pc::Scan::right);
+inline constexpr uint8_t kScanEnd = pc::scan_code(pc::Scan::end);
+inline constexpr uint8_t kScanDown = pc::scan_code(pc::Scan::down);
+inline constexpr uint8_t kScanPgDn = pc::scan_code(pc::Scan::pg_dn);
+inline constexpr uint8_t kScanDel = pc::scan_code(pc::Scan::del);
 
 // How `edit_text_nav` and `edit_digits` ended.
 inline constexpr uint8_t kEditEnter = 0;
