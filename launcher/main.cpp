@@ -121,9 +121,11 @@ void help(const fs::path& shipped) {
         "  PC_HEAP      the programs' heap in bytes (default 563200)\n"
         "  PC_RECORD    write the session as an input script\n"
         "  PC_CAPTURE   write the run as an animated GIF or PNG\n"
+        "  PC_CAPTURE_ASPECT  1:1 (the machine's pixels, the default) or 4:3\n"
         "\n"
-        "Host keys: Alt+Enter fullscreen, F12 screenshot (window); Ctrl-C ends the program,\n"
-        "Ctrl-Z suspends it (terminal). See pc-suite(6).\n",
+        "Host keys: Alt+Enter fullscreen, F12 screenshot, Shift+F12 start and end an\n"
+        "animation (window); Ctrl-C ends the program, Ctrl-Z suspends it (terminal).\n"
+        "See pc-suite(6).\n",
         data_root().c_str(), shipped.c_str(), settings_file().c_str());
 }
 
