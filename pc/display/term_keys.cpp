@@ -13,6 +13,7 @@ constexpr char kEsc = '\x1b';
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 // A control sequence longer than this is garbage, not a key.
 constexpr size_t kLongestSequence = 32;
+constexpr size_t kLongestString = 512;
 
 BiosKey named(std::string_view name) {
     BiosKey key;
@@ -183,6 +184,11 @@ size_t KeyDecoder::step(size_t at, bool settle, std::vector<TermEvent>& out) {
         if (c >= 0x40 && c <= 0x7E) skipping_ = false;
         return 1;
     }
+    if (skipping_string_) {
+        if (c == '\\' && string_escape_) skipping_string_ = false;
+        string_escape_ = c == kEsc;
+        return 1;
+    }
     if (paste_) return step_paste(at, settle, out);
     if (c == kEsc) {
         if (at + 1 == pending_.size()) {
@@ -193,6 +199,7 @@ size_t KeyDecoder::step(size_t at, bool settle, std::vector<TermEvent>& out) {
         const char next = pending_[at + 1];
         if (next == '[') return step_csi(at, settle, out);
         if (next == 'O') return step_ss3(at, settle, out);
+        if (next == '_') return step_apc(at, settle);
         return step_escape_char(at, out);
     }
     if (c != 0 && (c == setup_.interrupt || c == setup_.suspend)) {
@@ -309,6 +316,18 @@ size_t KeyDecoder::step_ss3(size_t at, bool settle, std::vector<TermEvent>& out)
     if (end >= kLongestSequence) return end + 1;
     lookup(std::string("\x1bO") + final, out);
     return end + 1;
+}
+
+// An APC string (ESC _ ... ESC \\), such as a terminal's late answer to a question: dropped.
+size_t KeyDecoder::step_apc(size_t at, bool settle) {
+    const std::string_view rest = std::string_view(pending_).substr(at);
+    const size_t end = rest.find("\x1b\\");
+    if (end != std::string_view::npos) return end + 2;
+    if (rest.size() > kLongestString) {
+        skipping_string_ = true;
+        return rest.size();
+    }
+    return settle ? rest.size() : 0;
 }
 
 // ESC and a byte that starts no sequence: Alt with a letter, else Escape on its own.

@@ -22,6 +22,7 @@
 #include "pc/display/term_keys.h"
 #include "pc/display/term_layout.h"
 #include "pc/display/term_output.h"
+#include "pc/display/term_query.h"
 #include "pc/display/term_render.h"
 #include "pc/signals.h"
 
@@ -35,6 +36,13 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 constexpr int kReadsPerPump = 16;
+// Synchronized output: the terminal shows what comes between these at once.
+constexpr std::string_view kSyncStart = "\x1b[?2026h";
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+// How long the questions at start wait for their answers; every terminal answers at once, but
+// a link may be slow.
+constexpr int64_t kAnswerWaitNs = 300'000'000;
+constexpr int64_t kRemoteAnswerWaitNs = 1'500'000'000;
 
 // A resize of the terminal (SIGWINCH) wakes a wait through this pipe.
 int resize_pipe[2] = {-1, -1};
@@ -99,6 +107,7 @@ class TerminalDisplay final : public Display {
 
   private:
     KeySetup key_setup() const;
+    void ask();
     bool take(std::string& error);
     void give_back();
     void read_size();
@@ -127,6 +136,9 @@ class TerminalDisplay final : public Display {
     int64_t escape_wait_ns_ = kEscapeWaitNs;
     std::optional<BiosKey> pause_key_;  // the key that pauses, kept from the program
     bool title_saved_ = false;          // the terminal's own title is on its title stack
+    bool remote_ = false;               // over SSH
+    TermAnswers answers_;
+    std::string early_input_;  // keys typed while the answers were awaited
     struct sigaction old_winch_ {};
 };
 
@@ -135,8 +147,10 @@ bool TerminalDisplay::open(const char* program, const Settings& settings, std::s
     pause_key_ = bios_key_of(settings.display_options.terminal_pause);
     if (settings.escape_delay_ms) {
         escape_wait_ns_ = int64_t{*settings.escape_delay_ms} * 1'000'000;
-    } else if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && *ssh) {
-        escape_wait_ns_ = kRemoteEscapeWaitNs;
+    }
+    if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && *ssh) {
+        remote_ = true;
+        if (!settings.escape_delay_ms) escape_wait_ns_ = kRemoteEscapeWaitNs;
     }
     if (!isatty(out_fd_)) {
         error = "standard output is not a terminal";
@@ -200,7 +214,30 @@ bool TerminalDisplay::open(const char* program, const Settings& settings, std::s
         error = "cannot make a pipe";
         return false;
     }
-    return take(error);
+    if (!take(error)) return false;
+    ask();
+    return true;
+}
+
+void TerminalDisplay::ask() {
+    const char* term = std::getenv("TERM");
+    send(terminal_questions(term ? term : ""));
+    std::string bytes;
+    const int64_t deadline = host_ns() + (remote_ ? kRemoteAnswerWaitNs : kAnswerWaitNs);
+    while (!answers_.complete) {
+        const int64_t left = deadline - host_ns();
+        if (left <= 0) break;
+        pollfd p{in_fd_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left / 1'000'000) + 1) <= 0) continue;
+        char buffer[1024];
+        ssize_t n = read(in_fd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        early_input_ += take_answers(bytes, answers_);
+    }
+    early_input_ += bytes;
+    // A frame is drawn as a whole where the terminal can hold it back until it is complete.
+    if (answers_.synchronized) leave_.insert(0, kSyncEnd);
 }
 
 KeySetup TerminalDisplay::key_setup() const {
@@ -276,7 +313,12 @@ void TerminalDisplay::draw() {
         mouse_on_ = want_mouse;
     }
     renderer_->draw(compose(seen_.frame(), columns_, rows_, depth_, program_), out);
-    if (!out.empty()) send(out);
+    if (out.empty()) return;
+    if (answers_.synchronized) {
+        out.insert(0, kSyncStart);
+        out += kSyncEnd;
+    }
+    send(out);
 }
 
 void TerminalDisplay::present(const Frame& frame) {
@@ -301,6 +343,10 @@ void TerminalDisplay::pump(Input& input) {
     char buffer[4096];
     int64_t now = host_ns();
     events_.clear();
+    if (!early_input_.empty()) {
+        decoder_->feed(early_input_, now, events_);
+        early_input_.clear();
+    }
     if (!input_gone_) {
         // A flood of input is taken in bounded helpings, so that the program runs on meanwhile.
         for (int helping = 0; helping < kReadsPerPump; ++helping) {
@@ -349,6 +395,7 @@ void TerminalDisplay::wait_input(int64_t timeout_ns) {
         Display::wait_input(timeout_ns);
         return;
     }
+    if (!early_input_.empty()) return;
     if (std::optional<int64_t> due = decoder_->deadline_ns())
         timeout_ns = std::min(timeout_ns, *due - host_ns());
     if (timeout_ns <= 0) return;

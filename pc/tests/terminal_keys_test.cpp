@@ -101,6 +101,8 @@ std::vector<Case> every_key() {
          keys({ch('q', 0x10)})},
         {"an over-long SS3 sequence is swallowed to its end",
          "\x1bO" + std::string(100, '1') + "Pq", keys({ch('q', 0x10)})},
+        {"a late answer to the kitty graphics question is dropped", "\x1b_Gi=31;OK\x1b\\z",
+         keys({ch('z', 0x2C)})},
         {"interrupt and suspend characters, typed and pasted",
          "\x03\x1a\x1b[200~\x03\x1a\x1b[201~",
          {{TermEvent::Kind::interrupt, {}, 0, 0}, {TermEvent::Kind::suspend, {}, 0, 0}}},

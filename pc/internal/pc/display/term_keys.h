@@ -64,6 +64,7 @@ class KeyDecoder {
     size_t step_paste(size_t at, bool settle, std::vector<TermEvent>& out);
     size_t step_csi(size_t at, bool settle, std::vector<TermEvent>& out);
     size_t step_ss3(size_t at, bool settle, std::vector<TermEvent>& out);
+    size_t step_apc(size_t at, bool settle);
     size_t step_escape_char(size_t at, std::vector<TermEvent>& out);
     size_t step_utf8(size_t at, bool settle, std::vector<TermEvent>& out);
     void run(bool settle, std::vector<TermEvent>& out);
@@ -74,7 +75,9 @@ class KeyDecoder {
     std::string pending_;
     int64_t last_ns_ = 0;
     bool paste_ = false;
-    bool skipping_ = false;  // dropping an over-long control sequence up to its final byte
+    bool skipping_ = false;         // dropping an over-long control sequence up to its final byte
+    bool skipping_string_ = false;  // dropping an over-long APC string up to its end
+    bool string_escape_ = false;    // the last byte dropped of it was ESC
 };
 
 }  // namespace pc::display
