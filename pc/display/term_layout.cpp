@@ -213,6 +213,20 @@ TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth
     return p;
 }
 
+std::string full_picture_notice(std::string_view program) {
+    return std::string(program) + ": a terminal of " + std::to_string(kFullWidth) + "x" +
+           std::to_string(kFullHeight / 2) + " shows the whole picture";
+}
+
+void overlay_notice(TermPicture& p, std::string_view text) {
+    if (p.height == 0) return;
+    const int length = std::min<int>(static_cast<int>(text.size()), p.width);
+    const int start = (p.width - length) / 2;
+    const Style style{p.margin.style.bg, p.margin.style.fg, false};
+    for (int i = 0; i < length; ++i)
+        p.cells[start + i] = {static_cast<unsigned char>(text[i]), style};
+}
+
 PointerSpot pointer_at(uint8_t mode, int columns, int rows, int column, int row) {
     if (mode == kModeGraphics) {
         const GraphicsPlace g = graphics_place(columns, rows);

@@ -43,6 +43,7 @@ constexpr std::string_view kSyncEnd = "\x1b[?2026l";
 // a link may be slow.
 constexpr int64_t kAnswerWaitNs = 300'000'000;
 constexpr int64_t kRemoteAnswerWaitNs = 1'500'000'000;
+constexpr int64_t kNoticeNs = 2'000'000'000;
 
 // A resize of the terminal (SIGWINCH) wakes a wait through this pipe.
 int resize_pipe[2] = {-1, -1};
@@ -138,7 +139,9 @@ class TerminalDisplay final : public Display {
     bool title_saved_ = false;          // the terminal's own title is on its title stack
     bool remote_ = false;               // over SSH
     TermAnswers answers_;
-    std::string early_input_;  // keys typed while the answers were awaited
+    std::string early_input_;      // keys typed while the answers were awaited
+    int64_t notice_until_ns_ = 0;  // the full-size notice shows until then (0: not yet shown)
+    bool notice_showing_ = false;
     struct sigaction old_winch_ {};
 };
 
@@ -312,7 +315,15 @@ void TerminalDisplay::draw() {
         out += want_mouse ? kMouseOn : kMouseOff;
         mouse_on_ = want_mouse;
     }
-    renderer_->draw(compose(seen_.frame(), columns_, rows_, depth_, program_), out);
+    TermPicture picture = compose(seen_.frame(), columns_, rows_, depth_, program_);
+    // Once a run, mode 13h below full size says for two seconds what size shows all of it.
+    const int64_t now = host_ns();
+    if (!seen_.is_text() && graphics_place(columns_, rows_).width < kGraphicsWidth &&
+        notice_until_ns_ == 0)
+        notice_until_ns_ = now + kNoticeNs;
+    notice_showing_ = now < notice_until_ns_;
+    if (notice_showing_) overlay_notice(picture, full_picture_notice(program_));
+    renderer_->draw(picture, out);
     if (out.empty()) return;
     if (answers_.synchronized) {
         out.insert(0, kSyncStart);
@@ -329,7 +340,8 @@ void TerminalDisplay::present(const Frame& frame) {
         seen_.take(frame);
         seen_any_ = true;
     }
-    draw_due_ = draw_due_ || changed || size_changed;
+    const bool notice_ended = notice_showing_ && host_ns() >= notice_until_ns_;
+    draw_due_ = draw_due_ || changed || size_changed || notice_ended;
     // While the terminal is still taking an earlier picture, the ones between are skipped: it
     // gets the latest once it has caught up.
     if (draw_due_ && output_.flush()) {
@@ -396,11 +408,18 @@ void TerminalDisplay::wait_input(int64_t timeout_ns) {
         return;
     }
     if (!early_input_.empty()) return;
+    const int64_t now = host_ns();
     if (std::optional<int64_t> due = decoder_->deadline_ns())
-        timeout_ns = std::min(timeout_ns, *due - host_ns());
+        timeout_ns = std::min(timeout_ns, *due - now);
+    // The picture has its own times: the notice's end, and a terminal that was behind taking
+    // more; the next refresh after the wait draws what they need.
+    if (notice_showing_) timeout_ns = std::min(timeout_ns, notice_until_ns_ - now);
     if (timeout_ns <= 0) return;
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
-    if (signals::wait(fds, 2, timeout_ns) <= 0) return;
+    const bool catching_up = draw_due_ && output_.behind();
+    pollfd fds[3] = {{in_fd_, POLLIN, 0},
+                     {resize_pipe[0], POLLIN, 0},
+                     {out_fd_, static_cast<short>(catching_up ? POLLOUT : 0), 0}};
+    if (signals::wait(fds, 3, timeout_ns) <= 0) return;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) input_gone_ = true;
     // A resize is laid out at the next refresh; until then it must not cut every wait short.
     if (fds[1].revents & POLLIN) {

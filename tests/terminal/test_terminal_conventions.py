@@ -72,6 +72,23 @@ class Conventions(unittest.TestCase):
             cursor_at(37, 9)  # "( )  5 minutes"
             self.end(p)
 
+    def test_mode_13h_below_full_size_says_once_what_size_shows_all_of_it(self):
+        notice = "mousetest: a terminal of 320x120 shows the whole picture"
+        with Pane("mousetest", 80, 25) as p:
+            p.start()
+            p.wait_for(lambda: p.screen()[0].strip() == notice, "the notice on the top row")
+            p.wait_for(lambda: notice not in p.screen()[0], "the notice to go")
+            p.resize(100, 30)
+            time.sleep(0.5)
+            self.assertNotIn(notice, "".join(p.screen()), "said once only")
+            self.end(p)
+        with Pane("mousetest", 320, 120) as p:
+            p.start()
+            p.wait_for(lambda: "\x1b[48;5;16m" in p.screen_with_colours()[0], "the picture")
+            time.sleep(0.5)
+            self.assertNotIn(notice, "".join(p.screen()))
+            self.end(p)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "pc/display/display.h"
@@ -27,6 +28,13 @@ GraphicsPlace graphics_place(int columns, int rows);
 // program in the notice shown when the text screen does not fit.
 TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
                     std::string_view program);
+
+// What to say while mode 13h shows below full size: the terminal size that shows all of it.
+std::string full_picture_notice(std::string_view program);
+
+// Writes `text` across the top row of the picture's area, centred and cut to fit, in the
+// margin's colours reversed.
+void overlay_notice(TermPicture& picture, std::string_view text);
 
 // The mouse driver's coordinates for the terminal's mouse over cell (column, row) in `mode`.
 struct PointerSpot {
