@@ -200,19 +200,19 @@ inline void* take(uint32_t size_bytes) {
 }  // namespace
 
 void* try_alloc(uint32_t size_bytes) {
-    machine::refresh_display();
+    machine::refresh_display_now_and_then();
     return take(size_bytes);
 }
 
 void* alloc(uint32_t size_bytes) {
-    machine::refresh_display();
+    machine::refresh_display_now_and_then();
     void* p = take(size_bytes);
     if (p == nullptr) run_error(kHeapOverflow);
     return p;
 }
 
 void release(void* block, uint32_t size_bytes) {
-    machine::refresh_display();
+    machine::refresh_display_now_and_then();
     if (block == nullptr) return;
     Header* b = static_cast<Header*>(block) - 1;
     // A live block of the size given is a kept one; kept blocks never go back to the host, so

@@ -250,6 +250,11 @@ void service() {
     refresh_display();
 }
 
+void refresh_display_now_and_then() {
+    static uint32_t calls = 0;
+    if (++calls % 64 == 0) refresh_display();
+}
+
 void refresh_display() {
     State& s = state();
     if (s.display) {

@@ -149,6 +149,9 @@ void service();
 // Shows video memory on the display when a refresh has begun since it last did; called also
 // where the program takes no other service (the heap), so that the screen never freezes.
 void refresh_display();
+// `refresh_display` for callers that come by thousands of times a refresh (the heap): only one
+// call in 64 reads the clock, which in the browser costs more than taking a block.
+void refresh_display_now_and_then();
 // Hands the display's host input to the machine (keys, pointer, quit).
 void pump_host();
 
