@@ -8,8 +8,10 @@ const page = {
   status: document.getElementById('status'),
   ended: document.getElementById('ended'),
   message: document.getElementById('message'),
-  // What tests and benchmarks read: when the first frame was shown, how the program ended.
+  // What tests and benchmarks read: when the first frame was shown, how many were, how the
+  // program ended, how many times the files were saved.
   firstFrameMs: null,
+  frames: 0,
   exit: null,
   saves: 0,
 };
@@ -233,7 +235,7 @@ function nextTurn() {
     turns.port2.postMessage(0);
   });
 }
-const kTimerSlackMs = 2, kPreciseWaitMs = 20;
+const kTimerSlackMs = 1, kPreciseWaitMs = 20;
 // Set while the machine waits for input: ends the wait.
 let inputArrived = null;
 
@@ -247,6 +249,7 @@ const pcWeb = {
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+    page.frames += 1;
   },
   pointerShown(shown) {
     page.canvas.classList.toggle('pointer-shown', shown);
