@@ -156,8 +156,16 @@ class WindowHostTest(unittest.TestCase):
         self.wait_for("the title's note", lambda: str(png) in self.x.window_name(wid))
         width, height, _, _ = read_png(png)
         self.assertEqual((width, height), (1440, 1080))
-        self.assertEqual(png.with_suffix(".txt").read_text(encoding="utf-8"),
-                         (headless.dumps / "menu.txt").read_text(encoding="utf-8"))
+        menu = (headless.dumps / "menu.txt").read_text(encoding="utf-8")
+        self.assertEqual(png.with_suffix(".txt").read_text(encoding="utf-8"), menu)
+        # Ctrl+Insert puts the same text on the clipboard.
+        if shutil.which("xclip") is None:
+            self.skipTest("xclip is not installed (Debian package xclip)")
+        self.x.xdotool("key", "ctrl+Insert")
+        self.wait_for("the copy's note", lambda: "clipboard" in self.x.window_name(wid))
+        clip = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.x.env(),
+                              capture_output=True, timeout=10)
+        self.assertEqual(clip.stdout.decode("utf-8"), menu)
         self.x.xdotool("type", "5")
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
