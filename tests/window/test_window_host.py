@@ -175,9 +175,10 @@ class WindowHostTest(unittest.TestCase):
             self.x.start_window_manager()
         except Unavailable as e:
             self.skipTest(str(e))
-        p = self.x.start("mousetest", self.workdir, {"PC_SCREENSHOT_FORMAT": "raw"})
+        # Fullscreen from the start, as the setting asks.
+        p = self.x.start("mousetest", self.workdir,
+                         {"PC_SCREENSHOT_FORMAT": "raw", "PC_FULLSCREEN": "yes"})
         wid = self.x.wait_window("mousetest")
-        self.x.xdotool("key", "alt+Return")
         self.wait_for("fullscreen", lambda: self.x.geometry(wid) == (0, 0, *SCREEN))
         time.sleep(0.5)
         self.assertEqual(self.x.screen()(12, 12), (0, 0, 0))
