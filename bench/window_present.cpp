@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "pc/display/factories.h"
-#include "pc/display/psf.h"
 #include "pc/display/picture.h"
+#include "pc/display/psf.h"
 
 namespace {
 
@@ -98,6 +98,13 @@ double process_cpu_ms() {
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
+// The process's CPU since `cpu_before` over `frames` frames at 70 a second, as counters.
+void report_cpu(benchmark::State& state, double cpu_before, uint64_t frames) {
+    const double per_frame = (process_cpu_ms() - cpu_before) / double(frames);
+    state.counters["cpu_ms_per_frame"] = per_frame;
+    state.counters["cpu_percent"] = per_frame * 70 / 10;
+}
+
 // Every refresh a changed frame, as a program that animates: CPU of the whole process per
 // frame (the window thread draws, scales and presents each one it shows).
 void WindowCpuPerFrameAt70Hz(benchmark::State& state) {
@@ -115,8 +122,7 @@ void WindowCpuPerFrameAt70Hz(benchmark::State& state) {
         next += period;
         std::this_thread::sleep_until(next);
     }
-    state.counters["cpu_ms_per_frame"] = (process_cpu_ms() - cpu_before) / double(n);
-    state.counters["cpu_percent"] = (process_cpu_ms() - cpu_before) / double(n) * 70 / 10;
+    report_cpu(state, cpu_before, n);
     window->restore();
 }
 BENCHMARK(WindowCpuPerFrameAt70Hz)
@@ -174,8 +180,7 @@ void PlainSdlPresentAt70Hz(benchmark::State& state) {
         next += period;
         std::this_thread::sleep_until(next);
     }
-    state.counters["cpu_ms_per_frame"] = (process_cpu_ms() - cpu_before) / double(n);
-    state.counters["cpu_percent"] = (process_cpu_ms() - cpu_before) / double(n) * 70 / 10;
+    report_cpu(state, cpu_before, n);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -3,17 +3,15 @@ name, host keys and the host mouse reach the program, closing the window ends it
 does, and F12 screenshots show exactly what the machine shows (mode 13h as the headless dump,
 text as the VGA draws it)."""
 
-import shutil
 import signal
 import struct
-import tempfile
 import time
 import unittest
 from pathlib import Path
 
-from pcrun import DATA_DIR, SANITIZED, Dump, read_png, run
+from pcrun import Dump, read_png, run
 from vgapicture import png_rgb_rows, render_text
-from xsession import SCREEN, Unavailable, XSession
+from xsession import SCREEN, Unavailable, WindowCase
 
 
 def png_phys(path):
@@ -23,30 +21,7 @@ def png_phys(path):
     return None if at < 0 else struct.unpack(">II", data[at + 4:at + 12])
 
 
-class WindowTest(unittest.TestCase):
-    def setUp(self):
-        try:
-            self.x = XSession().__enter__()
-        except Unavailable as e:
-            self.skipTest(f"no X server for the window tests: {e}")
-        self.addCleanup(self.x.__exit__, None, None, None)
-        self.workdir = Path(tempfile.mkdtemp(prefix="e2e-window-"))
-        self.addCleanup(shutil.rmtree, self.workdir, True)
-        for f in DATA_DIR.iterdir():
-            if f.is_file():
-                shutil.copy(f, self.workdir / f.name)
-
-    def wait_for(self, what, check, timeout=15):
-        if SANITIZED:
-            timeout *= 4  # a sanitized program runs several times slower
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = check()
-            if value:
-                return value
-            time.sleep(0.05)
-        self.fail(f"{what} did not happen within {timeout} s")
-
+class WindowTest(WindowCase):
     def screenshot(self, wid, program):
         """Presses F12 and returns the path of the new screenshot, checking the title's note."""
         before = set(self.workdir.glob("screenshot-*.png"))

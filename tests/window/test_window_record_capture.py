@@ -3,41 +3,16 @@ pointer moves, recorded with PC_RECORD, replays headless to the same pointer; Sh
 animation that the title names and a second Shift+F12 ends it as a whole GIF."""
 
 import re
-import shutil
-import tempfile
 import time
 import unittest
 from pathlib import Path
 
 from capture.animation import frames
-from pcrun import DATA_DIR, SANITIZED, run
-from xsession import Unavailable, XSession
+from pcrun import run
+from xsession import WindowCase
 
 
-class WindowRecordCaptureTest(unittest.TestCase):
-    def setUp(self):
-        try:
-            self.x = XSession().__enter__()
-        except Unavailable as e:
-            self.skipTest(f"no X server for the window tests: {e}")
-        self.addCleanup(self.x.__exit__, None, None, None)
-        self.workdir = Path(tempfile.mkdtemp(prefix="e2e-window-"))
-        self.addCleanup(shutil.rmtree, self.workdir, True)
-        for f in DATA_DIR.iterdir():
-            if f.is_file():
-                shutil.copy(f, self.workdir / f.name)
-
-    def wait_for(self, what, check, timeout=15):
-        if SANITIZED:
-            timeout *= 4
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = check()
-            if value:
-                return value
-            time.sleep(0.05)
-        self.fail(f"{what} did not happen within {timeout} s")
-
+class WindowRecordCaptureTest(WindowCase):
     def test_a_recorded_pointer_replays_to_the_same_place(self):
         p = self.x.start("mousetest", self.workdir, {"PC_RECORD": "session.pcs"})
         wid = self.x.wait_window("mousetest")

@@ -20,9 +20,22 @@ import tempfile
 import time
 from pathlib import Path
 
-from pcrun import BIN_DIR
+import unittest
+
+from pcrun import BIN_DIR, DATA_DIR, SANITIZED
 
 SCREEN = (1280, 1024)
+
+
+def _xlib():
+    """Xlib through ctypes, with what every use of it here needs declared."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
 
 
 class Unavailable(Exception):
@@ -150,15 +163,10 @@ class XSession:
 
     def close_window(self, wid):
         """Asks the window to close, as a window manager's close button does."""
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11 = _xlib()
         x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                    ctypes.c_void_p]
         x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -181,18 +189,13 @@ class XSession:
 
     def icon_size(self, wid):
         """(width, height) of the window's first _NET_WM_ICON, or None when it has none."""
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11 = _xlib()
         x11.XGetWindowProperty.argtypes = [
             ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
             ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
         x11.XFree.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         d = x11.XOpenDisplay(self.display.encode())
         assert d, "cannot reach the X server"
         kind, fmt = ctypes.c_ulong(), ctypes.c_int()
@@ -208,3 +211,32 @@ class XSession:
             x11.XFree(data)
         x11.XCloseDisplay(d)
         return size
+
+
+class WindowCase(unittest.TestCase):
+    """A test on a private X server of its own (`self.x`), in a working folder seeded from the
+    shipped data (`self.workdir`); skipped where no X server can be started."""
+
+    def setUp(self):
+        try:
+            self.x = XSession().__enter__()
+        except Unavailable as e:
+            self.skipTest(f"no X server for the window tests: {e}")
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.workdir = Path(tempfile.mkdtemp(prefix="e2e-window-"))
+        self.addCleanup(shutil.rmtree, self.workdir, True)
+        for f in DATA_DIR.iterdir():
+            if f.is_file():
+                shutil.copy(f, self.workdir / f.name)
+
+    def wait_for(self, what, check, timeout=15):
+        """`check()`'s first true value within `timeout` seconds (longer under the sanitizers)."""
+        if SANITIZED:
+            timeout *= 4
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = check()
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail(f"{what} did not happen within {timeout} s")
