@@ -38,15 +38,16 @@ constexpr std::array<std::string_view, kAddStudentControls> kHints = {
 };
 
 void draw_dialog() {
-    draw_window("Add Student", 15, 6, 65, 20, 15, 0);
-    write_at("Last Name   [                ]", 25, 8, 7, 0);
-    write_at("First Name  [                ]", 25, 9, 7, 0);
-    write_at("Id Number   [         ]", 25, 11, 7, 0);
-    write_at("Class  ( ) Freshman", 30, 13, 7, 0);
-    write_at("       ( ) Sophmore", 30, 14, 7, 0);  // the program's own spelling, kept
-    write_at("       ( ) Junior", 30, 15, 7, 0);
-    write_at("       ( ) Senior", 30, 16, 7, 0);
-    write_at("[Add]        [Cancel]        [Help]", 22, 18, 7, 0);
+    draw_window("Add Student", 15, 6, 65, 20, kWhite, kBlack);
+    write_at("Last Name   [                ]", 25, 8, kLightGrey, kBlack);
+    write_at("First Name  [                ]", 25, 9, kLightGrey, kBlack);
+    write_at("Id Number   [         ]", 25, 11, kLightGrey, kBlack);
+    write_at("Class  ( ) Freshman", 30, 13, kLightGrey, kBlack);
+    write_at("       ( ) Sophmore", 30, 14, kLightGrey,
+             kBlack);  // the program's own spelling, kept
+    write_at("       ( ) Junior", 30, 15, kLightGrey, kBlack);
+    write_at("       ( ) Senior", 30, 16, kLightGrey, kBlack);
+    write_at("[Add]        [Cancel]        [Help]", 22, 18, kLightGrey, kBlack);
 }
 
 // Edits one name field of `rec` in place; true when the editor ended with Enter.
@@ -63,12 +64,29 @@ bool edit_name(Name15& name, uint8_t row) {
 }  // namespace
 
 uint8_t add_student_move(uint8_t focus, uint8_t ch, uint8_t scan) {
-    if (scan == kScanUp || scan == kScanLeft) --focus;
-    if (scan == kScanDown || scan == kScanRight) ++focus;
-    if (ch == kKeyTab) ++focus;
-    if (focus == 0) focus = kAddStudentControls;
-    if (focus > kAddStudentControls) focus = 1;
-    return focus;
+    int moved = focus;
+    if (scan == kScanUp || scan == kScanLeft) --moved;
+    if (scan == kScanDown || scan == kScanRight) ++moved;
+    if (ch == kKeyTab) ++moved;
+    return wrap_focus(moved, kAddStudentControls);
+}
+
+AddStudentAction add_student_key(AddStudentState& state, uint8_t ch, uint8_t scan) {
+    state.focus = add_student_move(state.focus, ch, scan);
+    state.escape = ch == kKeyEscape;
+    if (ch == 0 && scan == kScanF1) state.help = true;
+    if (ch != kKeyEnter && ch != kKeySpace && !state.advance) return AddStudentAction::none;
+    state.advance = false;
+    if (state.focus <= kFocusId) return AddStudentAction::edit_field;
+    if (state.focus <= kFocusSenior) return AddStudentAction::pick_class;
+    if (state.focus == kFocusAdd) {
+        state.add = true;
+    } else if (state.focus == kFocusCancel) {
+        state.cancel = true;
+    } else {
+        state.help = true;
+    }
+    return AddStudentAction::press_button;
 }
 
 int32_t id_value(std::string_view digits) {
@@ -92,76 +110,72 @@ void draw_add_student_controls(uint8_t focus, uint8_t klass) {
     status_line(kHints[focus - 1]);
 }
 
-void add_student_dialog(StudentRec& rec) {
-    clear_student(rec);
-    std::string id_entry;
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
-    draw_dialog();
-    write_at(name_text(rec.last_name), kFieldColumn, 8, 15, 0);
-    write_at(name_text(rec.first_name), kFieldColumn, 9, 15, 0);
-    write_at(id_entry, kFieldColumn, 11, 15, 0);
+namespace {
 
-    uint8_t focus = kFocusLastName;
+// The dialog over the saved screen until [Add] with complete data, [Cancel] or Escape, filling
+// `rec`; the screen is back as it was when it returns.
+AddStudentState run_dialog(StudentRec& rec) {
+    const SavedScreen saved;
+    std::string id_entry;
+    draw_dialog();
+    write_at(name_text(rec.last_name), kFieldColumn, 8, kWhite, kBlack);
+    write_at(name_text(rec.first_name), kFieldColumn, 9, kWhite, kBlack);
+    write_at(id_entry, kFieldColumn, 11, kWhite, kBlack);
+
+    AddStudentState state;
     uint8_t prev = 0;
-    uint8_t klass = 1;
-    bool add = false, cancel = false, help = false, advance = false;
-    bool escape = false;
-    while (!escape && !add && !cancel) {
+    while (!state.escape && !state.add && !state.cancel) {
         uint8_t ch = 0, scan = 0;
         poll_key(ch, scan);
-        focus = add_student_move(focus, ch, scan);
-        if (focus != prev) {
-            draw_add_student_controls(focus, klass);
-            prev = focus;
+        const AddStudentAction action = add_student_key(state, ch, scan);
+        if (state.focus != prev) {
+            draw_add_student_controls(state.focus, state.klass);
+            prev = state.focus;
         }
-        if (ch == kKeyEnter || ch == kKeySpace || advance) {
-            advance = false;
-            if (focus == kFocusLastName) {
-                advance = edit_name(rec.last_name, 8);
-            } else if (focus == kFocusFirstName) {
-                advance = edit_name(rec.first_name, 9);
-            } else if (focus == kFocusId) {
+        if (action == AddStudentAction::edit_field) {
+            if (state.focus == kFocusLastName) {
+                state.advance = edit_name(rec.last_name, 8);
+            } else if (state.focus == kFocusFirstName) {
+                state.advance = edit_name(rec.first_name, 9);
+            } else {
                 uint8_t result = kEditEscape;
                 set_cursor(true);
                 edit_digits(id_entry, kFieldColumn, 11, kIdWidth, result);
                 rec.id = id_value(id_entry);
-                if (result == kEditEnter) ++focus;
+                if (result == kEditEnter) ++state.focus;
                 set_cursor(false);
-            } else if (focus >= kFocusFreshman && focus <= kFocusSenior) {
-                klass = static_cast<uint8_t>(focus - kFocusFreshman + 1);
-                rec.class_year = klass;
-            } else if (focus == kFocusAdd) {
-                add = true;
-            } else if (focus == kFocusCancel) {
-                cancel = true;
-            } else {
-                help = true;
             }
-            prev = 0;
+        } else if (action == AddStudentAction::pick_class) {
+            state.klass = static_cast<uint8_t>(state.focus - kFocusFreshman + 1);
+            rec.class_year = state.klass;
         }
+        if (action != AddStudentAction::none) prev = 0;
         // Enter in a name field moves on and opens the next field's editor on the next pass.
-        if (advance) ++focus;
-        if (help || (ch == 0 && scan == kScanF1)) {
-            help = false;
+        if (state.advance) ++state.focus;
+        if (state.help) {
+            state.help = false;
             show_help(kHelpAddStudent);
         }
-        if (add && !student_complete(rec)) {
+        if (state.add && !student_complete(rec)) {
             show_error(kIncompleteStudent);
-            add = false;
+            state.add = false;
         }
-        escape = ch == kKeyEscape;
     }
+    return state;
+}
 
-    restore_screen(saved);
-    release_screen(saved);
-    if (!add) return;
+}  // namespace
+
+void add_student_dialog(StudentRec& rec) {
+    clear_student(rec);
+    const AddStudentState state = run_dialog(rec);
+    if (!state.add) return;
     StudentRec record;
     record.id = rec.id;
     record.last_name = rec.last_name;
     record.first_name = rec.first_name;
-    record.class_year = klass;
-    switch (append_student(settings.class_file[klass - 1], record)) {
+    record.class_year = state.klass;
+    switch (append_student(settings.class_file[state.klass - 1], record)) {
         case AppendResult::saved:
             break;
         case AppendResult::not_written:

@@ -45,10 +45,10 @@ int32_t autosave_ticks_of(int32_t choice) {
 }
 
 void autosave_key(AutosaveState& state, uint8_t ch, uint8_t scan) {
-    if (scan == kScanDown) ++state.focus;
-    if (scan == kScanUp) --state.focus;
-    if (state.focus == 0) state.focus = kControls;
-    if (state.focus > kControls) state.focus = 1;
+    int focus = state.focus;
+    if (scan == kScanDown) ++focus;
+    if (scan == kScanUp) --focus;
+    state.focus = wrap_focus(focus, kControls);
     if (ch == kKeyEnter || ch == kKeySpace) {
         if (state.focus == kFocusCheckBox) {
             state.enabled = !state.enabled;
@@ -82,16 +82,15 @@ void autosave_dialog() {
     state.enabled = settings.autosave_on;
     state.choice = settings.autosave_choice;
 
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
-    draw_window("Auto-save", 26, 6, 57, 20, 15, 0);
-    write_at("[ ] Auto-Save", 32, 8, 15, 0);
+    const SavedScreen saved;
+    draw_window("Auto-save", 26, 6, 57, 20, kWhite, kBlack);
+    write_at("[ ] Auto-Save", 32, 8, kWhite, kBlack);
     for (size_t i = 0; i < kPeriodTexts.size(); ++i) {
-        write_at(kPeriodTexts[i], 32, static_cast<uint8_t>(10 + i), 15, 0);
+        write_at(kPeriodTexts[i], 32, static_cast<uint8_t>(10 + i), kWhite, kBlack);
     }
-    write_at("[Save Changes]", 32, 16, 15, 0);
-    write_at("[Cancel]", 32, 17, 15, 0);
-    write_at("[Help]", 32, 18, 15, 0);
+    write_at("[Save Changes]", 32, 16, kWhite, kBlack);
+    write_at("[Cancel]", 32, 17, kWhite, kBlack);
+    write_at("[Help]", 32, 18, kWhite, kBlack);
 
     while (!state.save && !state.cancel) {
         uint8_t ch = 0, scan = 0;
@@ -108,12 +107,10 @@ void autosave_dialog() {
         settings.autosave_choice = state.choice;
         settings.autosave_ticks = autosave_ticks_of(state.choice);
         settings.autosave_on = state.enabled;
-        status_line("Auto-save defults changed.");
+        status_line("Auto-save defults changed.");  // the program's own spelling, kept
     } else {
         status_line("Auto-save not changed.");
     }
-    restore_screen(saved);
-    release_screen(saved);
 }
 
 }  // namespace roster

@@ -91,10 +91,10 @@ void draw_controls(uint8_t focus) {
 
 DirectoriesAction directories_key(DirectoriesState& state, uint8_t ch, uint8_t scan) {
     if (ch == kKeyEscape) state.cancel = true;
-    if (scan == kScanUp) --state.focus;
-    if (scan == kScanDown) ++state.focus;
-    if (state.focus > kDirectoriesControls) state.focus = 1;
-    if (state.focus == 0) state.focus = kDirectoriesControls;
+    int focus = state.focus;
+    if (scan == kScanUp) --focus;
+    if (scan == kScanDown) ++focus;
+    state.focus = wrap_focus(focus, kDirectoriesControls);
     if (ch == 0 && scan == kScanF1) state.help = true;
     if (ch != kKeyEnter) return DirectoriesAction::none;
     switch (state.focus) {
@@ -115,19 +115,18 @@ DirectoriesAction directories_key(DirectoriesState& state, uint8_t ch, uint8_t s
 }
 
 void directories_dialog() {
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
-    draw_window("Change Directories", 1, 2, 80, 24, 15, 0);
-    write_at("Directories", kLabelColumn, 4, 15, 0);
-    write_at("Class Files", kLabelColumn, 11, 15, 0);
+    const SavedScreen saved;
+    draw_window("Change Directories", 1, 2, 80, 24, kWhite, kBlack);
+    write_at("Directories", kLabelColumn, 4, kWhite, kBlack);
+    write_at("Class Files", kLabelColumn, 11, kWhite, kBlack);
     for (uint8_t i = 1; i <= kDirectoriesFields; ++i) {
         const Field& f = kFields[i - 1];
-        write_at(f.label, kLabelColumn, f.row, 15, 0);
-        write_at(field_value(i), kValueColumn, f.row, 15, 0);
+        write_at(f.label, kLabelColumn, f.row, kWhite, kBlack);
+        write_at(field_value(i), kValueColumn, f.row, kWhite, kBlack);
     }
-    write_at("[Save changes]     [Cancel]     [Help]", kLabelColumn, 20, 15, 0);
+    write_at("[Save changes]     [Cancel]     [Help]", kLabelColumn, 20, kWhite, kBlack);
     // "Defualts" is the program's own spelling, kept.
-    write_at("[Load Defualts]    [Search]", kLabelColumn, 22, 15, 0);
+    write_at("[Load Defualts]    [Search]", kLabelColumn, 22, kWhite, kBlack);
 
     DirectoriesState state;
     uint8_t prev = 0;
@@ -151,8 +150,6 @@ void directories_dialog() {
             state.help = false;
         }
     }
-    restore_screen(saved);
-    release_screen(saved);
 }
 
 }  // namespace roster

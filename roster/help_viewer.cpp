@@ -80,10 +80,9 @@ int32_t help_top_after_key(int32_t top, int32_t count, uint8_t scan) {
 }
 
 void show_help(uint8_t number) {
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
+    const SavedScreen saved;
     const HelpText help = read_help_file(help_file_name(number));
-    draw_window(help.title, 19, 3, 62, 23, 15, 0);
+    draw_window(help.title, 19, 3, 62, 23, kWhite, kBlack);
     status_line(kHelpKeys);
     const int32_t count = static_cast<int32_t>(help.lines.size());
     int32_t top = 1;
@@ -98,8 +97,6 @@ void show_help(uint8_t number) {
         }
         if (ch == kKeyEscape) break;
     }
-    restore_screen(saved);
-    release_screen(saved);
 }
 
 }  // namespace roster

@@ -61,23 +61,24 @@ std::string repeated(uint8_t ch, size_t count) {
 
 // The chooser: the class picked with Enter (its file exists), or 0 after Escape.
 int choose_class() {
-    draw_window("Load Class", 5, 5, 75, 17, 15, 0);
-    write_at("Class       Filename       In Directory?       # of Records", 9, 6, 7, 0);
-    write_at("\xC7" + repeated(0xC4, 69) + "\xB6", 5, 7, 15, 0);
+    draw_window("Load Class", 5, 5, 75, 17, kWhite, kBlack);
+    write_at("Class       Filename       In Directory?       # of Records", 9, 6, kLightGrey,
+             kBlack);
+    write_at("\xC7" + repeated(0xC4, 69) + "\xB6", 5, 7, kWhite, kBlack);
     for (int k = 1; k <= 4; ++k) {
-        write_at(kClassNames[k - 1], 9, class_row(k), 7, 0);
-        write_at(settings.class_file[k - 1], 21, class_row(k), 7, 0);
+        write_at(kClassNames[k - 1], 9, class_row(k), kLightGrey, kBlack);
+        write_at(settings.class_file[k - 1], 21, class_row(k), kLightGrey, kBlack);
     }
     std::array<bool, 4> exists{};
     for (int k = 1; k <= 4; ++k) exists[k - 1] = file_exists(settings.class_file[k - 1]);
     for (int k = 1; k <= 4; ++k) {
         if (exists[k - 1]) {
-            write_at("Yes", 36, class_row(k), 7, 0);
+            write_at("Yes", 36, class_row(k), kLightGrey, kBlack);
             ClassReader reader = open_class_for_reading(settings.class_file[k - 1]);
             write_at(id_text(static_cast<int32_t>(reader.record_count)), 56, class_row(k), 7, 0);
             close_class(reader);
         } else {
-            write_at("No", 36, class_row(k), 7, 0);
+            write_at("No", 36, class_row(k), kLightGrey, kBlack);
         }
     }
     // No highlight is drawn yet, so the first pass always paints, whatever key it finds.
@@ -92,10 +93,10 @@ int choose_class() {
         if (sel != prev) {
             for (int k = 1; k <= 4; ++k) {
                 if (k == sel) {
-                    paint_attr(8, class_row(k), 74, class_row(k), 0, 7);
+                    paint_attr(8, class_row(k), 74, class_row(k), kBlack, kLightGrey);
                     pc::mark_selection(7, static_cast<uint8_t>(class_row(k) - 1));
                 } else {
-                    paint_attr(8, class_row(k), 74, class_row(k), 7, 0);
+                    paint_attr(8, class_row(k), 74, class_row(k), kLightGrey, kBlack);
                 }
             }
         }
@@ -110,23 +111,22 @@ void load_records(const std::string& name) {
     ClassReader reader = open_class_for_reading(name);
     const uint32_t total = reader.record_count;
     loaded_count = 0;
-    ScreenBuffer gauges = nullptr;
-    save_screen(gauges);
-    draw_loading_window(total);
-    ClassFileRecord record{};
-    while (reader.next_record < total && loaded_count < kMaxRecords) {
-        const uint32_t free_bytes = pc::heap::total_free();
-        if (free_bytes < kLowMemoryBytes) break;
-        if (!read_class_record(reader, record)) break;
-        ++loaded_count;
-        auto* rec = new (pc::heap::alloc(sizeof(StudentRec))) StudentRec;
-        record_table.push_back(rec);
-        draw_gauges(loaded_count, total, free_bytes, pc::heap::total_free());
-        copy_from_class_record(record, *rec);
+    {
+        const SavedScreen gauges;
+        draw_loading_window(total);
+        ClassFileRecord record{};
+        while (reader.next_record < total && loaded_count < kMaxRecords) {
+            const uint32_t free_bytes = pc::heap::total_free();
+            if (free_bytes < kLowMemoryBytes) break;
+            if (!read_class_record(reader, record)) break;
+            ++loaded_count;
+            auto* rec = new (pc::heap::alloc(sizeof(StudentRec))) StudentRec;
+            record_table.push_back(rec);
+            draw_gauges(loaded_count, total, free_bytes, pc::heap::total_free());
+            copy_from_class_record(record, *rec);
+        }
+        close_class(reader);
     }
-    close_class(reader);
-    restore_screen(gauges);
-    release_screen(gauges);
     if (loaded_count > 0) sort_by_last_name(1, loaded_count);
 }
 
@@ -151,9 +151,9 @@ void draw_list(const ListView& view) {
     const uint8_t thumb = scroll_thumb_row(view.cur, count);
     for (uint8_t row = 4; row <= 22; ++row) {
         if (row == thumb) {
-            put_cell(kFullCell, kScrollColumn, row, 15, 0);
+            put_cell(kFullCell, kScrollColumn, row, kWhite, kBlack);
         } else {
-            put_cell(kEmptyCell, kScrollColumn, row, 7, 0);
+            put_cell(kEmptyCell, kScrollColumn, row, kLightGrey, kBlack);
         }
     }
 }
@@ -184,40 +184,41 @@ void release_records() {
 
 void load_class_dialog() {
     release_records();
-    ScreenBuffer desktop = nullptr;
-    save_screen(desktop);
+    const SavedScreen desktop;
     int klass = choose_class();
-    restore_screen(desktop);
+    desktop.restore();
     if (klass != 0) {
-        draw_window(kListTitles[klass - 1], 12, 2, 68, 24, 15, 0);
-        put_cell(kArrowUp, kScrollColumn, 3, 0, 7);
-        put_cell(kArrowDown, kScrollColumn, 23, 0, 7);
-        for (uint8_t row = 4; row <= 22; ++row) put_cell(kEmptyCell, kScrollColumn, row, 0, 7);
+        draw_window(kListTitles[klass - 1], 12, 2, 68, 24, kWhite, kBlack);
+        put_cell(kArrowUp, kScrollColumn, 3, kBlack, kLightGrey);
+        put_cell(kArrowDown, kScrollColumn, 23, kBlack, kLightGrey);
+        for (uint8_t row = 4; row <= 22; ++row)
+            put_cell(kEmptyCell, kScrollColumn, row, kBlack, kLightGrey);
         load_records(settings.class_file[klass - 1]);
         browse_list();
-        restore_screen(desktop);
+        desktop.restore();
         release_records();
     }
-    release_screen(desktop);
 }
 
 void draw_loading_window(uint32_t total) {
-    draw_window("Loading Class...", 3, 7, 78, 15, 15, 0);
-    write_at("Records Loaded: " + repeated(kEmptyCell, kGaugeCells), 7, 9, 7, 0);
+    draw_window("Loading Class...", 3, 7, 78, 15, kWhite, kBlack);
+    write_at("Records Loaded: " + repeated(kEmptyCell, kGaugeCells), 7, 9, kLightGrey, kBlack);
     write_at("                0                                              " +
                  id_text(static_cast<int32_t>(total)),
              7, 10, 7, 0);
-    write_at("Memory Avail:", 7, 12, 7, 0);
-    write_at("                0 K                                          640 K", 7, 13, 7, 0);
-    write_at(repeated(kFullCell, kGaugeCells), 23, 12, 15, 0);
+    write_at("Memory Avail:", 7, 12, kLightGrey, kBlack);
+    write_at("                0 K                                          640 K", 7, 13,
+             kLightGrey, kBlack);
+    write_at(repeated(kFullCell, kGaugeCells), 23, 12, kWhite, kBlack);
 }
 
 void draw_gauges(uint32_t loaded, uint32_t total, uint32_t free_before, uint32_t free_after) {
     const uint32_t t = records_gauge_cells(loaded, total);
-    for (uint32_t c = 1; c <= t; ++c) put_cell(kFullCell, static_cast<uint8_t>(22 + c), 9, 15, 0);
+    for (uint32_t c = 1; c <= t; ++c)
+        put_cell(kFullCell, static_cast<uint8_t>(22 + c), 9, kWhite, kBlack);
     // From the mark to the end the memory gauge empties; at mark 0 that takes in column 22 too.
     for (uint32_t c = memory_gauge_mark(free_before); c <= kGaugeCells; ++c) {
-        put_cell(kEmptyCell, static_cast<uint8_t>(22 + c), 12, 7, 0);
+        put_cell(kEmptyCell, static_cast<uint8_t>(22 + c), 12, kLightGrey, kBlack);
     }
     write_at(id_text(static_cast<int32_t>(loaded)) + " ", 8, 10, 15, 0);
     write_at(id_text(static_cast<int32_t>(free_after)) + " ", 8, 13, 15, 0);

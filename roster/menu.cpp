@@ -30,7 +30,7 @@ struct PullDown {
 
 constexpr uint8_t kTitleCount = 6;
 
-// "ect." in the first two hints is the program's own spelling, kept.
+// "ect." in the first two hints and "defults" in Options' are the program's own spellings, kept.
 constexpr BarTitle kTitles[kTitleCount] = {
     {"File", 3, 10, 'F', "File management commands (Load, Save, ect.)"},
     {"Student", 13, 13, 'S', "Student editing commands (New, Delete, Edit, ect.)"},
@@ -93,9 +93,7 @@ constexpr uint8_t kPlain = 0x70;
 
 // Left of the first title is the last, right of the last is the first.
 int wrap_title(int sel) {
-    if (sel < 1) return kTitleCount;
-    if (sel > kTitleCount) return 1;
-    return sel;
+    return wrap_focus(sel, kTitleCount);
 }
 
 uint8_t upper(uint8_t ch) {
@@ -127,9 +125,8 @@ void pull_down(uint8_t number, uint8_t& item) {
     const BarTitle& t = kTitles[number - 1];
     const PullDown& p = kPullDowns[number - 1];
     write_padded(t.title, t.x, 1, t.w, 4, kHighlight);
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
-    draw_window("", p.x1, p.y1, p.x2, p.y2, 15, 0);
+    const SavedScreen saved;
+    draw_window("", p.x1, p.y1, p.x2, p.y2, kWhite, kBlack);
     int sel = item;
     int prev = 0;
     uint8_t ch = 0, scan = 0;
@@ -149,12 +146,9 @@ void pull_down(uint8_t number, uint8_t& item) {
         poll_key(ch, scan);
         if (scan == kScanUp) --sel;
         if (scan == kScanDown) ++sel;
-        if (sel < 1) sel = p.count;
-        if (sel > p.count) sel = 1;
+        sel = wrap_focus(sel, p.count);
         if (ch == kKeyEnter || ch == kKeyEscape || scan == kScanLeft || scan == kScanRight) break;
     }
-    restore_screen(saved);
-    release_screen(saved);
     if (ch == kKeyEscape) {
         item = kPullDownEscape;
     } else if (scan == kScanLeft) {
@@ -167,9 +161,8 @@ void pull_down(uint8_t number, uint8_t& item) {
 }
 
 void run_menu(uint8_t& menu, uint8_t& item) {
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
-    write_at(kMenuBarText, 1, 1, 0, 7);
+    const SavedScreen saved;
+    write_at(kMenuBarText, 1, 1, kBlack, kLightGrey);
     int sel = menu;
     int prev = 0;
     uint8_t ch = 0, scan = 0;
@@ -187,14 +180,12 @@ void run_menu(uint8_t& menu, uint8_t& item) {
     }
     if (int hot = hot_key_title(ch); hot != 0) sel = hot;
     if (ch == kKeyEscape) {
-        restore_screen(saved);
-        release_screen(saved);
         menu = 0;
         return;
     }
     for (;;) {
         status_line("");
-        write_at(kMenuBarText, 1, 1, 0, 7);
+        write_at(kMenuBarText, 1, 1, kBlack, kLightGrey);
         item = 1;
         pull_down(static_cast<uint8_t>(sel), item);
         if (item == kPullDownLeft) {
@@ -205,8 +196,6 @@ void run_menu(uint8_t& menu, uint8_t& item) {
             break;
         }
     }
-    restore_screen(saved);
-    release_screen(saved);
     menu = item == kPullDownEscape ? 0 : static_cast<uint8_t>(sel);
 }
 

@@ -45,26 +45,23 @@ void open_printer() {
 }
 
 void draw_desktop() {
-    fill_screen(kDesktopChar, 15, 0);
-    write_at(kMenuBarText, 1, 1, 0, 7);
+    fill_screen(kDesktopChar, kWhite, kBlack);
+    write_at(kMenuBarText, 1, 1, kBlack, kLightGrey);
     status_line("");
 }
 
 }  // namespace
 
 void show_about() {
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
-    draw_window("About", 25, 7, 55, 19, 15, 0);
-    write_at("Talverin", 30, 9, 15, 0);
-    write_at("Version 2.0", 35, 11, 15, 0);
-    write_at("Service hours roll", 33, 13, 15, 0);
-    write_at("Rebuilt in C++ for Linux", 29, 15, 15, 0);
-    write_at("Press any key to continue", 28, 17, 15, 0);
+    const SavedScreen saved;
+    draw_window("About", 25, 7, 55, 19, kWhite, kBlack);
+    write_at("Talverin", 30, 9, kWhite, kBlack);
+    write_at("Version 2.0", 35, 11, kWhite, kBlack);
+    write_at("Service hours roll", 33, 13, kWhite, kBlack);
+    write_at("Rebuilt in C++ for Linux", 29, 15, kWhite, kBlack);
+    write_at("Press any key to continue", 28, 17, kWhite, kBlack);
     wait_for_key();
     drain_keys();
-    restore_screen(saved);
-    release_screen(saved);
 }
 
 void dispatch_command(uint8_t menu, uint8_t item) {

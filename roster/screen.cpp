@@ -77,8 +77,8 @@ enum class FieldKind : uint8_t { text, text_nav, digits };
 
 // The loop shared by the three field editors; the ending key's kEdit code.
 uint8_t edit_field(std::string& text, uint8_t x, uint8_t y, uint8_t width, FieldKind kind) {
-    fill_box(x, y, x + width - 1, y, 0);
-    write_at(text, x, y, 15, 0);
+    fill_box(x, y, x + width - 1, y, kBlack);
+    write_at(text, x, y, kWhite, kBlack);
     // At most width - 1 characters fit; a longer text given in stays as it is until shortened.
     const size_t capacity = width > 0 ? width - 1u : 0u;
     size_t pos = 1;
@@ -103,21 +103,21 @@ uint8_t edit_field(std::string& text, uint8_t x, uint8_t y, uint8_t width, Field
             case kScanDel:
                 if (pos < text.size() + 1) {
                     text.erase(pos - 1, 1);
-                    write_at(text + ' ', x, y, 15, 0);
+                    write_at(text + ' ', x, y, kWhite, kBlack);
                 }
                 break;
         }
         if (ch == kKeyBackspace) {
             if (pos > 1) {
                 text.erase(pos - 2, 1);
-                write_at(text + ' ', x, y, 15, 0);
+                write_at(text + ' ', x, y, kWhite, kBlack);
                 --pos;
             }
         } else if (ch != 0 && ch != kKeyEnter && ch != kKeyEscape) {
             bool allowed = kind != FieldKind::digits || (ch >= '0' && ch <= '9');
             if (allowed && text.size() < capacity) {
                 text.insert(pos - 1, 1, static_cast<char>(ch));
-                write_at(text, x, y, 15, 0);
+                write_at(text, x, y, kWhite, kBlack);
                 ++pos;
             }
         }
@@ -297,10 +297,10 @@ void edit_digits(std::string& text, uint8_t x, uint8_t y, uint8_t width, uint8_t
 
 void button(bool focused, uint8_t x, uint8_t y, uint8_t width) {
     if (focused) {
-        paint_attr(x, y, x + width - 1, y, 0, 7);
+        paint_attr(x, y, x + width - 1, y, kBlack, kLightGrey);
         pc::mark_selection(static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1));
     } else {
-        paint_attr(x, y, x + width - 1, y, 7, 0);
+        paint_attr(x, y, x + width - 1, y, kLightGrey, kBlack);
     }
 }
 
@@ -323,17 +323,14 @@ void radio_group(uint8_t focus_index, uint8_t selected, uint8_t x, uint8_t y, ui
 
 void show_error(std::string_view message) {
     const int half = static_cast<int>(message.size()) / 2;
-    ScreenBuffer saved = nullptr;
-    save_screen(saved);
+    const SavedScreen saved;
     draw_window("Error", static_cast<uint8_t>(37 - half), 11, static_cast<uint8_t>(42 + half), 15,
-                15, 0);
-    write_cells(message, 40 - half, 13, attribute(15, 0));
+                kWhite, kBlack);
+    write_cells(message, 40 - half, 13, attribute(kWhite, kBlack));
     status_line("Press any key to continue");
     wait_for_key();
     uint8_t ch = 0, scan = 0;
     poll_key(ch, scan);
-    restore_screen(saved);
-    release_screen(saved);
 }
 
 }  // namespace roster

@@ -39,6 +39,51 @@ TEST(AddStudentFocus, MovesAndWraps) {
     }
 }
 
+TEST(AddStudentKey, ActsOnTheFocusedControl) {
+    using Action = AddStudentAction;
+    struct Case {
+        uint8_t focus;
+        const char* key;  // "" for a pass without a key
+        bool advance;
+        Action action;
+        uint8_t focus_after;
+        bool add, cancel, help, escape;
+    } cases[] = {
+        {1, "Enter", false, Action::edit_field, 1, false, false, false, false},
+        {3, "Space", false, Action::edit_field, 3, false, false, false, false},
+        {2, "", true, Action::edit_field, 2, false, false, false, false},
+        {2, "", false, Action::none, 2, false, false, false, false},
+        {5, "Space", false, Action::pick_class, 5, false, false, false, false},
+        {7, "Enter", false, Action::pick_class, 7, false, false, false, false},
+        {8, "Enter", false, Action::press_button, 8, true, false, false, false},
+        {9, "Space", false, Action::press_button, 9, false, true, false, false},
+        {10, "Enter", false, Action::press_button, 10, false, false, true, false},
+        {4, "F1", false, Action::none, 4, false, false, true, false},
+        {4, "Esc", false, Action::none, 4, false, false, false, true},
+        {10, "Tab", false, Action::none, 1, false, false, false, false},
+        {1, "a", false, Action::none, 1, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        AddStudentState s;
+        s.focus = c.focus;
+        s.advance = c.advance;
+        uint8_t ch = 0, scan = 0;
+        if (*c.key != 0) {
+            const pc::BiosKey key = pc::testing::key(c.key);
+            ch = key.ch;
+            scan = key.ch == 0 ? key.scan : 0;
+        }
+        const std::string what = std::to_string(c.focus) + " " + c.key;
+        EXPECT_EQ(add_student_key(s, ch, scan), c.action) << what;
+        EXPECT_EQ(s.focus, c.focus_after) << what;
+        EXPECT_FALSE(s.advance) << what;
+        EXPECT_EQ(s.add, c.add) << what;
+        EXPECT_EQ(s.cancel, c.cancel) << what;
+        EXPECT_EQ(s.help, c.help) << what;
+        EXPECT_EQ(s.escape, c.escape) << what;
+    }
+}
+
 TEST(AddStudentCheck, IdValueAndCompleteness) {
     EXPECT_EQ(id_value(""), 0);
     EXPECT_EQ(id_value("00000000"), 0);

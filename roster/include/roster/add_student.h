@@ -26,6 +26,25 @@ inline constexpr std::string_view kClassFileDamaged =
 // The focus after a key: Up or Left go back, Down, Right or Tab forward, wrapping 1..10.
 uint8_t add_student_move(uint8_t focus, uint8_t ch, uint8_t scan);
 
+// The dialog's focus, the class its bullet is on and the flags that end it or ask for help.
+struct AddStudentState {
+    uint8_t focus = 1;
+    uint8_t klass = 1;     // 1 Freshman .. 4 Senior
+    bool advance = false;  // a name field ended with Enter: the next field opens on the next key
+    bool add = false;
+    bool cancel = false;
+    bool help = false;
+    bool escape = false;
+};
+
+// What a key asks of the dialog beyond moving the focus and setting its flags.
+enum class AddStudentAction : uint8_t { none, edit_field, pick_class, press_button };
+
+// Applies one key event (ch, scan are both 0 when none came): the focus moves as
+// `add_student_move` says; Enter or Space, or a pending advance, act on the focused control
+// (editing a field and picking a class are left to the caller), F1 asks for help, Escape ends.
+AddStudentAction add_student_key(AddStudentState& state, uint8_t ch, uint8_t scan);
+
 // The value of the ID as typed (digits only, at most 8); 0 when it is empty.
 int32_t id_value(std::string_view digits);
 

@@ -28,6 +28,26 @@ inline constexpr uint8_t kScanDown = pc::scan_code(pc::Scan::down);
 inline constexpr uint8_t kScanPgDn = pc::scan_code(pc::Scan::pg_dn);
 inline constexpr uint8_t kScanDel = pc::scan_code(pc::Scan::del);
 
+// The 16 text colours, for the fg and bg of the calls below (the attribute is bg * 16 + fg).
+enum Colour : uint8_t {
+    kBlack,
+    kBlue,
+    kGreen,
+    kCyan,
+    kRed,
+    kMagenta,
+    kBrown,
+    kLightGrey,
+    kDarkGrey,
+    kLightBlue,
+    kLightGreen,
+    kLightCyan,
+    kLightRed,
+    kLightMagenta,
+    kYellow,
+    kWhite,
+};
+
 // How `edit_text_nav` and `edit_digits` ended.
 inline constexpr uint8_t kEditEnter = 0;
 inline constexpr uint8_t kEditEscape = 1;
@@ -91,6 +111,29 @@ void restore_screen(ScreenBuffer buffer);
 
 // Gives the block of `save_screen` back to the heap and empties `buffer`.
 void release_screen(ScreenBuffer& buffer);
+
+// The screen saved for the life of the object: `save_screen` when it is made, `restore_screen`
+// and `release_screen` when it goes, so the heap holds the copy exactly that long.
+class SavedScreen {
+  public:
+    SavedScreen() { save_screen(buffer_); }
+    ~SavedScreen() {
+        restore();
+        release_screen(buffer_);
+    }
+    SavedScreen(const SavedScreen&) = delete;
+    SavedScreen& operator=(const SavedScreen&) = delete;
+    // Puts the saved screen back now, keeping the copy.
+    void restore() const { restore_screen(buffer_); }
+
+  private:
+    ScreenBuffer buffer_ = nullptr;
+};
+
+// A focus moved one step past either end of 1..count, brought round to the other end.
+constexpr uint8_t wrap_focus(int focus, int count) {
+    return static_cast<uint8_t>(focus < 1 ? count : focus > count ? 1 : focus);
+}
 
 // One key event without waiting: (ch, 0) for an ordinary key, (0, scan) for an extended key,
 // (0, 0) when no key is waiting.
