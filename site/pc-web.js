@@ -210,8 +210,30 @@ function makeZip(files) {
 
 // ---- what the web display calls ----
 
-let image = null;
+// Sharp scaling, as the window's default: the picture at its own size (`page.picture`, what the
+// machine shows, pixel for pixel), enlarged by whole factors onto the visible canvas to at least
+// the size it is shown at, which the browser then smooths down to it: even pixels, soft edges.
+page.picture = document.createElement('canvas');
+const pictureContext = page.picture.getContext('2d', {alpha: false});
 const context = page.canvas.getContext('2d', {alpha: false});
+let image = null;
+
+function enlarge() {
+  const {width, height} = page.picture;
+  const shownWidth = page.canvas.clientWidth * devicePixelRatio;
+  const shownHeight = page.canvas.clientHeight * devicePixelRatio;
+  const across = Math.max(1, Math.ceil(shownWidth / width));
+  const down = Math.max(1, Math.ceil(shownHeight / height));
+  if (page.canvas.width !== width * across || page.canvas.height !== height * down) {
+    page.canvas.width = width * across;
+    page.canvas.height = height * down;
+  }
+  context.imageSmoothingEnabled = false;
+  context.drawImage(page.picture, 0, 0, page.canvas.width, page.canvas.height);
+}
+new ResizeObserver(() => {
+  if (image) enlarge();
+}).observe(page.canvas);
 
 function whenVisible() {
   if (!document.hidden) return Promise.resolve();
@@ -241,13 +263,14 @@ let inputArrived = null;
 
 const pcWeb = {
   show(rgba, width, height) {
-    if (page.canvas.width !== width || page.canvas.height !== height || !image) {
-      page.canvas.width = width;
-      page.canvas.height = height;
-      image = context.createImageData(width, height);
+    if (page.picture.width !== width || page.picture.height !== height || !image) {
+      page.picture.width = width;
+      page.picture.height = height;
+      image = pictureContext.createImageData(width, height);
     }
     image.data.set(rgba);
-    context.putImageData(image, 0, 0);
+    pictureContext.putImageData(image, 0, 0);
+    enlarge();
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
     page.frames += 1;
   },

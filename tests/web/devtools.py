@@ -181,16 +181,31 @@ class Page:
     def text(self, s, pause=0.03):
         self.keys(list(s), pause)
 
-    def canvas(self):
-        """The canvas's (width, height, RGB rows)."""
-        data = self.evaluate("""(() => {
-            const c = document.getElementById('canvas');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    def canvas(self, shown=False):
+        """The (width, height, RGB rows) of the picture the page shows, at its own size; with
+        `shown`, read from the canvas on the page, which enlarges it by whole factors (one pixel
+        of each block; None when the canvas is no such enlargement)."""
+        data = self.evaluate("""((shown) => {
+            const p = window.pcSite.picture, c = document.getElementById('canvas');
+            const [w, h] = [p.width, p.height];
+            let d = p.getContext('2d').getImageData(0, 0, w, h).data;
+            if (shown) {
+                if (c.width % w || c.height % h) return null;
+                const [fx, fy] = [c.width / w, c.height / h];
+                const all = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                d = new Uint8ClampedArray(w * h * 4);
+                for (let y = 0; y < h; y++)
+                    for (let x = 0; x < w; x++)
+                        for (let k = 0; k < 4; k++)
+                            d[(y * w + x) * 4 + k] = all[((y * fy) * c.width + x * fx) * 4 + k];
+            }
             let s = '';
             for (let i = 0; i < d.length; i += 0x8000)
                 s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-            return [c.width, c.height, btoa(s)];
-        })()""")
+            return [w, h, btoa(s)];
+        })(SHOWN)""".replace("SHOWN", "true" if shown else "false"))
+        if data is None:
+            return None
         width, height, b64 = data
         raw = base64.b64decode(b64)
         rows = [[tuple(raw[(y * width + x) * 4:(y * width + x) * 4 + 3]) for x in range(width)]

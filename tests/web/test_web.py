@@ -61,19 +61,22 @@ class WebTest(unittest.TestCase):
             time.sleep(0.05)
 
     def assert_canvas_shows(self, dump, timeout=15):
-        """The canvas equals the VGA picture of `dump` (waiting for the cursor's blink)."""
+        """The page's picture equals the VGA picture of `dump` (waiting for the cursor's blink),
+        and the canvas shows it enlarged by whole factors."""
         expected = render(dump)
         end = time.monotonic() + timeout
         while True:
             width, height, rows = self.page.canvas()
             if (width, height) == (len(expected[0]), len(expected)) and rows == expected:
-                return
-            if time.monotonic() > end:
                 break
+            if time.monotonic() > end:
+                self.assertEqual((width, height), (len(expected[0]), len(expected)))
+                for y in range(height):
+                    self.assertEqual(rows[y], expected[y], f"line {y} of the canvas")
             time.sleep(0.1)
-        self.assertEqual((width, height), (len(expected[0]), len(expected)))
-        for y in range(height):
-            self.assertEqual(rows[y], expected[y], f"line {y} of the canvas")
+        shown = self.page.canvas(shown=True)
+        self.assertIsNotNone(shown, "the canvas is the picture enlarged by whole factors")
+        self.assertEqual(shown[2], rows)
 
     def wait_saved(self, saves_before):
         self.page.wait_for(f"window.pcSite.saves > {saves_before}", what="the files saved")
@@ -94,6 +97,25 @@ class WebTest(unittest.TestCase):
         self.open("surfview")
         self.type(["1"])
         self.assert_canvas_shows(native.dump("view"))
+
+    def test_the_mouse_moves_mousetests_pointer(self):
+        self.open("mousetest")
+        rect = self.page.evaluate("(() => { const r = document.getElementById('canvas')"
+                                  ".getBoundingClientRect(); return [r.left, r.top, r.width, "
+                                  "r.height]; })()")
+        left, top, width, height = rect
+        # A quarter across and down: driver (160, 50), the arrow's tip at pixel (80, 50).
+        self.page.call("Input.dispatchMouseEvent", type="mouseMoved",
+                       x=left + width / 4 + 0.5, y=top + height / 4 + 0.5)
+
+        def white_near(rows, x, y):
+            return any(rows[y + dy][x + dx] == (255, 255, 255) for dy in range(8) for dx in range(8))
+
+        end = time.monotonic() + 10
+        while not white_near(self.page.canvas()[2], 80, 50):
+            self.assertLess(time.monotonic(), end, "the pointer at the mouse")
+            time.sleep(0.1)
+        self.assertFalse(white_near(self.page.canvas()[2], 160, 100), "the pointer left the middle")
 
     def test_students_added_stay_after_reloads_and_leaving_the_page(self):
         native = run("roster", script_of(ADD_AARDVARK + ADD_AABERG + LOAD_FRESHMAN) + "dump list\n")
