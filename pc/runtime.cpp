@@ -35,6 +35,7 @@ constexpr uint8_t kBadSetup = 2;
 
 [[noreturn]] void refuse(const char* program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    capture::abandon_all();  // an animation started before the display was refused
     std::exit(kBadSetup);
 }
 

@@ -94,6 +94,14 @@ class CaptureOptionsTest(unittest.TestCase):
                 self.assertIn(message, r.stderr)
                 self.assertFalse(r.has_dump("exit"))
 
+    def test_a_capture_refused_with_its_display_leaves_no_file(self):
+        # No display named, no script and nothing to show one on: the run is refused after the
+        # capture has started.
+        r = run("mousetest", env={"PC_CAPTURE": "a.gif", "PC_DISPLAY": None, "PC_SCRIPT": None,
+                                  "DISPLAY": None, "WAYLAND_DISPLAY": None})
+        self.assertEqual(r.code, 2, r.stderr)
+        self.assertEqual(sorted(p.name for p in r.workdir.glob("a.gif*")), [])
+
 
 class KilledCaptureTest(unittest.TestCase):
     def start_long_run(self, workdir):
