@@ -1,4 +1,5 @@
-// The heap's kept small blocks: the path every build runs, the sanitizer's included.
+// The heap: what it charges, and the small blocks it keeps and hands out again (the path
+// every build runs, the sanitizer's included).
 #include "pc/heap.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,38 @@ TEST(HeapCacheDeathTest, TheSanitizerFindsAUseOfAKeptBlock) {
             p[3] = 1;
         },
         "use-after-poison");
+}
+
+TEST(Heap, ChargesWhatIsTakenAndGivesItBack) {
+    pc::testing::boot({.heap_bytes = 10000});
+    EXPECT_EQ(pc::heap::total_free(), 10000u);
+    void* a = pc::heap::alloc(4002);
+    void* b = pc::heap::alloc(47);
+    EXPECT_EQ(pc::heap::total_free(), 10000u - 4002 - 47);
+    EXPECT_EQ(static_cast<uint8_t*>(a)[4001], 0);
+    EXPECT_EQ(pc::heap::try_alloc(6000), nullptr);
+    pc::heap::release(a, 4002);
+    pc::heap::release(a, 4002);  // twice: the second is ignored
+    EXPECT_EQ(pc::heap::total_free(), 10000u - 47);
+    pc::heap::release(b, 47);
+    EXPECT_EQ(pc::heap::total_free(), 10000u);
+}
+
+// Blocks given back are handed out again for the same size; they must come back zero-filled
+// whatever the program left in them.
+TEST(Heap, ReusedBlocksComeBackZeroFilled) {
+    pc::testing::boot({.heap_bytes = 10000});
+    for (uint32_t size : {1u, 24u, 33u, 256u, 300u}) {
+        auto* a = static_cast<uint8_t*>(pc::heap::alloc(size));
+        std::memset(a, 0xA5, size);
+        pc::heap::release(a, size);
+        auto* b = static_cast<uint8_t*>(pc::heap::alloc(size));
+        for (uint32_t k = 0; k < size; ++k) ASSERT_EQ(b[k], 0) << "size " << size << " byte " << k;
+        EXPECT_EQ(pc::heap::total_free(), 10000u - size) << "size " << size;
+        pc::heap::release(b, size);
+        pc::heap::release(b, size);  // twice: the second is ignored
+        EXPECT_EQ(pc::heap::total_free(), 10000u) << "size " << size;
+    }
 }
 
 }  // namespace

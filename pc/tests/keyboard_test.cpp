@@ -1,4 +1,5 @@
-// The keyboard poll's quiet wait: a program that only polls while its picture stands sleeps
+// The keyboard: pacing, type-ahead from scripts, the end of a used-up script, and the poll's
+// quiet wait: a program that only polls while its picture stands sleeps
 // until input or its own time needs it; anything else keeps a poll each refresh.
 #include "pc/keyboard.h"
 
@@ -11,10 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "pc/clock.h"
+#include "pc/crt.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/testing.h"
 
 namespace {
 
@@ -89,6 +93,39 @@ TEST(Keyboard, OnlyAProgramThatJustPollsSleepsUntilItsOwnTimeNeedsIt) {
         EXPECT_GE(longest, c.longest_min_ns);
         EXPECT_LE(longest, c.longest_max_ns);
     }
+}
+
+TEST(Keyboard, PacedPollsRunAtSeventyAFrameOnTheVirtualClock) {
+    pc::testing::boot();
+    for (int i = 0; i < 701; ++i) EXPECT_FALSE(pc::key_waiting());
+    EXPECT_EQ(pc::refresh_at(pc::testing::now_ns()), 700u);
+    EXPECT_NEAR(pc::testing::now_ns() / 1e6, 10000.0, 1.0);
+
+    pc::testing::boot({.paced = false});
+    for (int i = 0; i < 701; ++i) pc::key_waiting();
+    EXPECT_EQ(pc::testing::now_ns(), 0);
+}
+
+TEST(Keyboard, ScriptKeysTypeAheadThroughAFifteenKeyBuffer) {
+    pc::testing::boot();
+    pc::testing::use_script("text \"abcdefghijklmnopqrst\"\nidle 2\nkey Up\n");
+    std::string typed;
+    for (int i = 0; i < 20; ++i) typed += static_cast<char>(pc::crt::read_key());
+    EXPECT_EQ(typed, "abcdefghijklmnopqrst");
+    EXPECT_FALSE(pc::key_waiting());  // idle 2
+    EXPECT_FALSE(pc::key_waiting());
+    EXPECT_TRUE(pc::key_waiting());
+    EXPECT_EQ(pc::read_bios_key(), (pc::BiosKey{0, 72}));
+}
+
+TEST(KeyboardDeathTest, AUsedUpScriptEndsTheProgramAfterTenSeconds) {
+    EXPECT_EXIT(
+        {
+            pc::testing::boot({.typed_keys_only = true});
+            pc::read_bios_key();
+        },
+        ::testing::ExitedWithCode(124),
+        "^input script ended while the program waited for input\n$");
 }
 
 }  // namespace

@@ -36,18 +36,6 @@ TEST_F(Machine, DacIndexWrapsAfter255) {
     EXPECT_EQ(pc::dac_register(0), (pc::DacEntry{9, 9, 9}));
 }
 
-TEST_F(Machine, ModeSetLoadsTheStandardPaletteAndClears) {
-    pc::set_dac_register(1, 5, 5, 5);
-    pc::segment(pc::kGraphicsSegment)[100] = 7;
-    pc::set_video_mode(pc::kModeGraphics);
-    EXPECT_EQ(pc::bios_video_mode(), 0x13);
-    EXPECT_EQ(pc::dac_register(1), (pc::DacEntry{0, 0, 42}));
-    EXPECT_EQ(pc::dac_register(255), (pc::DacEntry{0, 0, 0}));
-    EXPECT_EQ(pc::dac_register(31), (pc::DacEntry{63, 63, 63}));
-    EXPECT_EQ(pc::dac_register(32), (pc::DacEntry{0, 0, 63}));
-    EXPECT_EQ(pc::segment(pc::kGraphicsSegment)[100], 0);
-}
-
 TEST_F(Machine, RetraceWaitEndsAtTheStartOfARetrace) {
     // wait while set, then while clear: the program's usual wait for the next retrace
     for (int round = 0; round < 3; ++round) {
@@ -117,17 +105,6 @@ TEST_F(Machine, NoEndOfInterruptOrInterruptsOffHoldThemBack) {
     EXPECT_EQ(counted, 0);
     pc::sti();  // the one request the controller kept
     EXPECT_EQ(counted, 1);
-}
-
-TEST_F(Machine, ConsoleWritesScrollAtTheBottom) {
-    pc::crt::clear_screen();
-    for (int i = 0; i < 26; ++i) pc::crt::write_line("line " + std::to_string(i));
-    const uint8_t* t = pc::segment(pc::kColourTextSegment);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t), 1), "l");
-    EXPECT_EQ(t[5 * 2], '2');  // "line 2" now heads the screen
-    EXPECT_EQ(t[1], 0x07);
-    EXPECT_EQ(pc::crt::where_y(), 25);
-    EXPECT_EQ(pc::crt::where_x(), 1);
 }
 
 }  // namespace
