@@ -27,7 +27,8 @@ class WindowRecordCaptureTest(WindowCase):
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
         recorded = recording.read_text()
-        self.assertRegex(recorded, r"\n(idle|wait) \d+\nmouse 100 20 0\n")
+        # The pauses between the moves are the polls and the sleeps of the machine between them.
+        self.assertRegex(recorded, r"mouse 100 20 0\n((idle|wait) \d+\n)+mouse 400 100 0\n")
         replay = run("mousetest", recorded)
         self.assertEqual(replay.code, 0, replay.stderr)
         self.assertEqual(replay.dump("exit").pointer, {"shown": True, "x": 639, "y": 199})
