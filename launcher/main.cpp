@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -152,7 +153,7 @@ int run(const fs::path& binary, char** args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int launch(int argc, char** argv) {
     const fs::path self = own_folder();
     if (self.empty()) return fail("cannot find its own folder through /proc/self/exe", 1);
     const fs::path programs = (self / PC_SUITE_PROGRAM_DIR).lexically_normal();
@@ -195,4 +196,14 @@ int main(int argc, char** argv) {
         return fail("cannot enter " + folder.string() + ": " + std::strerror(errno), 1);
     }
     return run(programs / first, argv + 2);
+}
+
+int main(int argc, char** argv) {
+    // What the file system may throw (a current folder that is gone, a folder unreadable
+    // half-way) ends the launcher with its reason, never with an abort.
+    try {
+        return launch(argc, argv);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 1);
+    }
 }

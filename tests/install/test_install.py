@@ -188,6 +188,14 @@ class Installed(unittest.TestCase):
         self.assertEqual(p.returncode, 1)
         self.assertIn("cannot make the data folder", p.stderr)
         self.assertEqual((home / "file").read_text(), "not a folder")
+        # A relative PC_SUITE_HOME from a current folder that is gone: a reason, not an abort.
+        gone = home / "gone"
+        gone.mkdir()
+        p = subprocess.run(["sh", "-c", f'cd "{gone}" && rmdir "{gone}" && exec "{self.launcher}" '
+                            "where roster"], env={**os.environ, "PC_SUITE_HOME": "school"},
+                           capture_output=True, text=True)
+        self.assertEqual(p.returncode, 1, p.stderr)
+        self.assertTrue(p.stderr.startswith("pc-suite: "), p.stderr)
 
 
 class BuildTree(unittest.TestCase):
