@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "pc/cp437.h"
-#include "pc/display/psf.h"
 #include "pc/display/picture.h"
+#include "pc/display/psf.h"
 
 namespace {
 
