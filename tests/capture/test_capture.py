@@ -11,6 +11,7 @@ from pathlib import Path
 
 from animation import dump_rgb, frames
 from pcrun import BIN_DIR, run
+from vgapicture import render_text
 
 # Polls of skyintro's colour cycling, each one step of the bands after the one before.
 CYCLING = "dump s1\n" + "".join(f"idle 1\ndump s{n}\n" for n in range(2, 12)) + "key Esc\n"
@@ -58,6 +59,18 @@ class SkyintroCaptureTest(unittest.TestCase):
         # Consecutive refreshes show for 1 and 2 hundredths in turn.
         self.assertIn([10, 20, 10], [[g[3] for g in gif[i:i + 3]] for i in range(len(gif))])
         self.assertEqual(refreshes * 1000 // 70, self.png.dump("exit").time_ms)
+
+class TextCaptureTest(unittest.TestCase):
+    def test_text_frames_are_the_screens_drawn_with_the_vga_font(self):
+        script = "idle 2\ndump desktop\nkey Enter\nidle 2\ndump menu\nkey Esc\nidle 2\n"
+        exit_by_menu = "key f\nidle 1\nkey Up\nidle 1\nkey Enter\n"  # File, Exit program
+        r = run("roster", script + exit_by_menu, env={"PC_CAPTURE": "r.gif"})
+        self.assertEqual(r.code, 0, r.stderr)
+        got = [f[0] for f in frames(r.workdir / "r.gif")]
+        for name in ("desktop", "menu"):
+            drawn = b"".join(bytes(c) for row in render_text(r.dump(name)) for c in row)
+            self.assertTrue(drawn in got, f"the {name} screen is a frame")
+
 
 class CaptureOptionsTest(unittest.TestCase):
     def test_sizes_of_text_and_graphics_at_one_to_one_and_four_thirds(self):
