@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pc/testing.h"
+#include "roster/class_file.h"
 #include "roster/student.h"
 
 namespace {

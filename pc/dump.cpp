@@ -1,4 +1,5 @@
-// The dumps of the machine's state: NAME.json always, NAME.txt in text modes, NAME.png in 13h.
+#include "pc/dump.h"
+
 #include <unistd.h>
 
 #include <cstdio>

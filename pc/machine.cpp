@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "pc/boot.h"
+#include "pc/dump.h"
 #include "pc/memory.h"
 #include "pc/record.h"
 #include "pc/runtime.h"

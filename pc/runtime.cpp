@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/boot.h"
 #include "pc/capture.h"
 #include "pc/crt.h"
 #include "pc/display/display.h"
+#include "pc/dump.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/quote.h"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "pc/boot.h"
 #include "pc/capture.h"
 #include "pc/machine.h"
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "roster/class_file.h"
 #include "roster/help_viewer.h"
 #include "roster/screen.h"
 #include "roster/settings.h"

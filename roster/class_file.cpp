@@ -1,8 +1,8 @@
 // Class files: 1268-byte records in the current directory, read in order and appended to.
+#include "roster/class_file.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "roster/student.h"
 
 namespace roster {
 

@@ -7,6 +7,7 @@
 
 #include "pc/heap.h"
 #include "pc/selection.h"
+#include "roster/class_file.h"
 #include "roster/screen.h"
 #include "roster/settings.h"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pc/boot.h"
 #include "pc/display/factories.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"

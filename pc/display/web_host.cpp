@@ -1,4 +1,5 @@
 // pc::run as the programs call it in the web build: the machine on the browser's page.
+#include "pc/boot.h"
 #include "pc/display/factories.h"
 #include "pc/machine.h"
 #include "pc/runtime.h"

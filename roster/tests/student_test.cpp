@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "machine_helpers.h"
+#include "roster/class_file.h"
 
 namespace roster {
 namespace {

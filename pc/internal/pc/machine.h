@@ -185,18 +185,6 @@ const uint8_t* text_page();
 // The frame a display shows now.
 display::Frame frame();
 
-// Writes the dump `name` into the dump folder (nothing when no folder is set).
-void write_dump(const std::string& name);
-
-// Boots the machine for the program `name` with the host displays in `hosts`, runs `body` and
-// ends the program (pc::run for the programs). Never returns.
-[[noreturn]] void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefers,
-                       const display::HostDisplays& hosts);
-
-// The run time's end: exit chain, exit dump, display restore, then `message` on stderr and
-// process exit with `code`. Never returns.
-[[noreturn]] void finish(uint8_t code, const std::string& message);
-
 }  // namespace pc::machine
 
 namespace pc::dos {

@@ -1,9 +1,9 @@
 // The student record's fields and their display forms.
+#include "roster/student.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-#include "roster/student.h"
 
 namespace roster {
 

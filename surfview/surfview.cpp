@@ -1,3 +1,5 @@
+#include "surfview/surfview.h"
+
 #include <string>
 
 #include "gfx13/graph.h"
@@ -8,7 +10,6 @@
 #include "pc/crt.h"
 #include "surfview/controls.h"
 #include "surfview/frame.h"
-#include "surfview/surfview.h"
 
 namespace surfview {
 
