@@ -3,13 +3,17 @@
 // sending the cells that changed, for the text screen and for mode 13h full size and scaled.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "pc/display/term_layout.h"
 #include "pc/display/term_render.h"
+#include "pc/video.h"
 
 namespace {
 
@@ -53,6 +57,98 @@ void BM_GraphicsFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(bytes) / state.iterations());
 }
 BENCHMARK(BM_GraphicsFrame)->Args({320, 100})->Args({80, 24})->Args({160, 50});
+
+// Frames like orbits': twelve bodies on circles over black, two axes, every refresh changed.
+struct Orbits {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(64000, 0);
+    std::array<pc::DacEntry, 256> dac = pc::standard_vga_palette();
+    Frame frame(int n) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        for (int x = 0; x < 320; ++x) pixels[90 * 320 + x] = 8;
+        for (int y = 0; y < 200; ++y) pixels[y * 320 + 160] = 8;
+        for (int b = 0; b < 12; ++b) {
+            const double angle = n * (0.01 + b * 0.004) + b;
+            const int cx = 160 + int((10 + b * 12) * std::cos(angle));
+            const int cy = 90 + int((5 + b * 7) * std::sin(angle));
+            for (int y = cy - 3; y < cy + 3; ++y)
+                for (int x = cx - 3; x < cx + 3; ++x)
+                    if (x >= 0 && x < 320 && y >= 0 && y < 200) pixels[y * 320 + x] = 32 + b;
+        }
+        Frame f;
+        f.mode = pc::kModeGraphics;
+        f.pixels = pixels.data();
+        f.dac = dac.data();
+        return f;
+    }
+};
+
+// The display's compose and changed-cell renderer on orbits-like frames.
+void BM_OrbitsFrame(benchmark::State& state) {
+    const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+    Orbits orbits;
+    Renderer renderer(controls(), ColourDepth::indexed256);
+    std::string out;
+    int n = 0;
+    for (auto _ : state) {
+        out.clear();
+        renderer.draw(compose(orbits.frame(n++), columns, rows, ColourDepth::indexed256, "bench"),
+                      out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_OrbitsFrame)->Args({320, 100})->Args({80, 25})->Args({320, 120});
+
+// The reference: a lean compose and changed-cell writer for the same frames, as small as such a
+// display can be: each target pixel the machine's pixel it falls in through precomputed column
+// and row maps, half-block cells packed in a word, compared with the last frame's, a cursor
+// move and 256-colour SGR where a run of changed cells starts.
+void BM_OrbitsFrameLeanReference(benchmark::State& state) {
+    const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+    const GraphicsPlace g = graphics_place(columns, rows);
+    std::vector<int> xs(g.width), ys(g.height);
+    for (int x = 0; x < g.width; ++x) xs[x] = x * 320 / g.width;
+    for (int y = 0; y < g.height; ++y) ys[y] = y * 200 / g.height;
+    std::vector<uint32_t> shown(static_cast<size_t>(g.width) * (g.height / 2), ~0u);
+    Orbits orbits;
+    std::string out;
+    int n = 0;
+    for (auto _ : state) {
+        const Frame f = orbits.frame(n++);
+        std::array<uint8_t, 256> palette;
+        for (int i = 0; i < 256; ++i)
+            palette[i] = nearest_256({pc::widen_dac(f.dac[i][0]), pc::widen_dac(f.dac[i][1]),
+                                      pc::widen_dac(f.dac[i][2])});
+        out.clear();
+        int last_fg = -1, last_bg = -1;
+        for (int cy = 0; cy < g.height / 2; ++cy) {
+            const uint8_t* upper = f.pixels + ys[2 * cy] * 320;
+            const uint8_t* lower = f.pixels + ys[2 * cy + 1] * 320;
+            bool in_run = false;
+            for (int x = 0; x < g.width; ++x) {
+                const uint32_t cell = palette[upper[xs[x]]] << 8 | palette[lower[xs[x]]];
+                uint32_t& was = shown[static_cast<size_t>(cy) * g.width + x];
+                if (cell == was) {
+                    in_run = false;
+                    continue;
+                }
+                was = cell;
+                char buffer[48];
+                char* p = buffer;
+                if (!in_run)
+                    p += std::snprintf(p, 16, "\x1b[%d;%dH", g.row + cy + 1, g.column + x + 1);
+                const int fg = static_cast<int>(cell >> 8), bg = static_cast<int>(cell & 0xFF);
+                if (fg != last_fg || bg != last_bg)
+                    p += std::snprintf(p, 32, "\x1b[38;5;%d;48;5;%dm", fg, bg);
+                last_fg = fg, last_bg = bg;
+                out.append(buffer, static_cast<size_t>(p - buffer));
+                out += fg == bg ? " " : "\u2580";
+                in_run = true;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_OrbitsFrameLeanReference)->Args({320, 100})->Args({80, 25})->Args({320, 120});
 
 // The text screen with one changed cell per refresh, as at a menu.
 void BM_TextFrameOneCell(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,54 +92,94 @@ int distance2(Rgb a, Rgb b) {
     return dr * dr + dg * dg + db * db;
 }
 
-// Scaling down keeps one-pixel lines visible: each target pixel shows, of the pixels it covers,
-// the one that stands out most from the picture's background (its most common colour), as
-// strongly as they cover it, but never below 40 % of that colour, so that a lone line in a
-// block still shows where a plain average would all but lose it.
-std::vector<Ink> scale_pixels(const uint8_t* pixels, const std::array<Rgb, 256>& rgb,
-                              const std::array<Ink, 256>& palette, int width, int height,
+// Where target pixel i of `size` starts among `source` of the machine's: it covers them up to
+// where pixel i + 1 starts, and at least the one it falls in.
+std::vector<int> starts(int source, int size) {
+    std::vector<int> first(static_cast<size_t>(size) + 1);
+    for (int i = 0; i <= size; ++i) first[i] = i * source / size;
+    return first;
+}
+
+}  // namespace
+
+std::vector<Ink> scale_pixels(const uint8_t* pixels, const DacEntry* dac, int width, int height,
                               ColourDepth depth) {
-    std::array<uint32_t, 256> count{};
-    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; ++i) ++count[pixels[i]];
+    std::array<Rgb, 256> rgb;
+    std::array<Ink, 256> palette;
+    for (int i = 0; i < 256; ++i) {
+        rgb[i] = {widen_dac(dac[i][0]), widen_dac(dac[i][1]), widen_dac(dac[i][2])};
+        palette[i] = ink_for_rgb(rgb[i], depth);
+    }
+    const std::vector<int> xs = starts(kGraphicsWidth, width), ys = starts(kGraphicsHeight, height);
+    std::vector<Ink> out(static_cast<size_t>(width) * height);
+    Ink* ink = out.data();
+    // At full size and scaled up every target pixel shows one of the machine's.
+    if (width >= kGraphicsWidth && height >= kGraphicsHeight) {
+        for (int ty = 0; ty < height; ++ty) {
+            const uint8_t* row = pixels + ys[ty] * kGraphicsWidth;
+            for (int tx = 0; tx < width; ++tx) *ink++ = palette[row[xs[tx]]];
+        }
+        return out;
+    }
+    // Scaling down keeps one-pixel lines visible: each target pixel shows, of the pixels it
+    // covers, the one that stands out most from the picture's background (its most common
+    // colour), as strongly as they cover it, but never below 40 % of that colour, so that a
+    // lone line in a block still shows where a plain average would all but lose it.
+    // Eight pixels at a time where they are one colour (most of a picture is its background),
+    // else in four tallies, so that a run is not one long chain of increments of one counter.
+    std::array<std::array<uint32_t, 256>, 4> tally{};
+    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, pixels + i, 8);
+        if (eight == (eight & 0xFF) * 0x0101010101010101ull) {
+            tally[0][eight & 0xFF] += 8;
+        } else {
+            for (int k = 0; k < 8; ++k) ++tally[k & 3][pixels[i + k]];
+        }
+    }
+    std::array<uint32_t, 256> count;
+    for (int c = 0; c < 256; ++c) count[c] = tally[0][c] + tally[1][c] + tally[2][c] + tally[3][c];
     const auto background =
         static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
     const Rgb back = rgb[background];
     std::array<int, 256> contrast;
     for (int i = 0; i < 256; ++i) contrast[i] = distance2(rgb[i], back);
-
-    std::vector<Ink> out(static_cast<size_t>(width) * height);
     for (int ty = 0; ty < height; ++ty) {
-        // Scaled up, a target pixel shows the one it falls in.
-        int y0 = ty * kGraphicsHeight / height;
-        int y1 = std::max(y0 + 1, (ty + 1) * kGraphicsHeight / height);
+        const int y0 = ys[ty], y1 = std::max(y0 + 1, ys[ty + 1]);
         for (int tx = 0; tx < width; ++tx) {
-            int x0 = tx * kGraphicsWidth / width, x1 = (tx + 1) * kGraphicsWidth / width;
+            const int x0 = xs[tx], x1 = std::max(x0 + 1, xs[tx + 1]);
+            const int area = (y1 - y0) * (x1 - x0);
             uint8_t best = pixels[y0 * kGraphicsWidth + x0];
-            int covered = 0;
+            if (area == 1) {
+                *ink++ = palette[best];
+                continue;
+            }
+            int covered = 0, most = contrast[best];
             for (int y = y0; y < y1; ++y) {
                 const uint8_t* row = pixels + y * kGraphicsWidth;
                 for (int x = x0; x < x1; ++x) {
-                    covered += contrast[row[x]] > 0;
-                    if (contrast[row[x]] > contrast[best]) best = row[x];
+                    const int c = contrast[row[x]];
+                    covered += c > 0;
+                    if (c > most) most = c, best = row[x];
                 }
             }
-            const int area = (y1 - y0) * (x1 - x0);
             // Strength in thousandths: 400 for a lone pixel, full from two thirds covered on.
             const int strength = std::min(1000, 400 + 900 * covered / area);
-            Ink& ink = out[static_cast<size_t>(ty) * width + tx];
             if (covered == 0 || strength == 1000) {
-                ink = palette[best];
+                *ink++ = palette[best];
             } else {
                 const Rgb c = rgb[best];
                 auto mix = [&](uint8_t from, uint8_t to) {
                     return static_cast<uint8_t>(from + (to - from) * strength / 1000);
                 };
-                ink = ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
+                *ink++ = ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
             }
         }
     }
     return out;
 }
+
+namespace {
 
 template <size_t N>
 void draw_pointer(std::vector<Ink>& inks, const GraphicsPlace& g, int tip_x, int tip_y,
@@ -155,14 +196,7 @@ void draw_pointer(std::vector<Ink>& inks, const GraphicsPlace& g, int tip_x, int
 
 void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
     const GraphicsPlace g = graphics_place(p.columns, p.rows);
-    std::array<Rgb, 256> rgb;
-    std::array<Ink, 256> palette;
-    for (int i = 0; i < 256; ++i) {
-        const DacEntry& e = frame.dac[i];
-        rgb[i] = {widen_dac(e[0]), widen_dac(e[1]), widen_dac(e[2])};
-        palette[i] = ink_for_rgb(rgb[i], depth);
-    }
-    std::vector<Ink> inks = scale_pixels(frame.pixels, rgb, palette, g.width, g.height, depth);
+    std::vector<Ink> inks = scale_pixels(frame.pixels, frame.dac, g.width, g.height, depth);
     if (frame.pointer.shown) {
         int x = std::clamp(frame.pointer.x / 2, 0, kGraphicsWidth - 1) * g.width / kGraphicsWidth;
         int y =

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/display/display.h"
 #include "pc/display/term_colour.h"
@@ -23,6 +24,12 @@ struct GraphicsPlace {
 // monitor shows it: 320 cells by 240 pixel rows when that fits, else the largest 4:3 picture
 // that does, centred.
 GraphicsPlace graphics_place(int columns, int rows);
+
+// Mode 13h's `pixels` in the colours of `dac` as `width` x `height` inks, row by row: each the
+// pixel it falls in at full size and scaled up; scaled down, of the pixels it covers, the one
+// that stands out most from the picture's most common colour, as strongly as they cover it.
+std::vector<Ink> scale_pixels(const uint8_t* pixels, const DacEntry* dac, int width, int height,
+                              ColourDepth depth);
 
 // The terminal's picture of `frame` on a terminal of `columns` x `rows`; `program` names the
 // program in the notice shown when the text screen does not fit.

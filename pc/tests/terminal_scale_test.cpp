@@ -1,0 +1,86 @@
+// Mode 13h scaled for the terminal: the scaler with its precomputed spans and its one-to-one
+// path against the plain one, pixel by pixel, that works out every target pixel's block anew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/display/term_layout.h"
+
+namespace {
+
+using namespace pc::display;
+
+int distance2(Rgb a, Rgb b) {
+    int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The plain scaler: each target pixel's block worked out with divisions, every pixel weighed.
+std::vector<Ink> plain_scale(const uint8_t* pixels, const pc::DacEntry* dac, int width, int height,
+                             ColourDepth depth) {
+    std::array<Rgb, 256> rgb;
+    std::array<Ink, 256> palette;
+    for (int i = 0; i < 256; ++i) {
+        rgb[i] = {pc::widen_dac(dac[i][0]), pc::widen_dac(dac[i][1]), pc::widen_dac(dac[i][2])};
+        palette[i] = ink_for_rgb(rgb[i], depth);
+    }
+    std::array<uint32_t, 256> count{};
+    for (int i = 0; i < 64000; ++i) ++count[pixels[i]];
+    const auto background =
+        static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    const Rgb back = rgb[background];
+    std::array<int, 256> contrast;
+    for (int i = 0; i < 256; ++i) contrast[i] = distance2(rgb[i], back);
+    std::vector<Ink> out(static_cast<size_t>(width) * height);
+    for (int ty = 0; ty < height; ++ty) {
+        int y0 = ty * 200 / height, y1 = std::max(y0 + 1, (ty + 1) * 200 / height);
+        for (int tx = 0; tx < width; ++tx) {
+            int x0 = tx * 320 / width, x1 = std::max(x0 + 1, (tx + 1) * 320 / width);
+            uint8_t best = pixels[y0 * 320 + x0];
+            int covered = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    covered += contrast[pixels[y * 320 + x]] > 0;
+                    if (contrast[pixels[y * 320 + x]] > contrast[best]) best = pixels[y * 320 + x];
+                }
+            const int area = (y1 - y0) * (x1 - x0);
+            const int strength = std::min(1000, 400 + 900 * covered / area);
+            Ink& ink = out[static_cast<size_t>(ty) * width + tx];
+            if (covered == 0 || strength == 1000) {
+                ink = palette[best];
+            } else {
+                const Rgb c = rgb[best];
+                auto mix = [&](uint8_t from, uint8_t to) {
+                    return static_cast<uint8_t>(from + (to - from) * strength / 1000);
+                };
+                ink = ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(TerminalScale, TheSameAsThePlainScalerAtEverySize) {
+    std::vector<uint8_t> pixels(64000);
+    uint32_t seed = 12345;
+    for (int i = 0; i < 64000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        // Mostly background, some lines and specks of a few colours.
+        pixels[i] = (i % 320) % 37 == 0 || (i / 320) % 23 == 0 ? 15
+                    : (seed >> 16) % 50 == 0                   ? (seed >> 8) % 256
+                                                               : 0;
+    }
+    const std::array<pc::DacEntry, 256> dac = pc::standard_vga_palette();
+    const std::array<std::array<int, 2>, 7> sizes = {
+        {{320, 240}, {320, 200}, {266, 198}, {64, 48}, {160, 120}, {1, 2}, {319, 238}}};
+    for (ColourDepth depth : {ColourDepth::rgb, ColourDepth::indexed256, ColourDepth::ansi16})
+        for (auto [w, h] : sizes)
+            EXPECT_EQ(scale_pixels(pixels.data(), dac.data(), w, h, depth),
+                      plain_scale(pixels.data(), dac.data(), w, h, depth))
+                << w << "x" << h << " depth " << int(depth);
+}
+
+}  // namespace
