@@ -261,6 +261,25 @@ void overlay_notice(TermPicture& p, std::string_view text) {
         p.cells[start + i] = {static_cast<unsigned char>(text[i]), style};
 }
 
+void draw_pointer_pixels(uint8_t* pixels, const DacEntry* dac, int16_t x, int16_t y) {
+    // The DAC's brightest and darkest colours stand for white and black.
+    uint8_t white = 0, black = 0;
+    auto sum = [&](int i) { return dac[i][0] + dac[i][1] + dac[i][2]; };
+    for (int i = 1; i < 256; ++i) {
+        if (sum(i) > sum(white)) white = static_cast<uint8_t>(i);
+        if (sum(i) < sum(black)) black = static_cast<uint8_t>(i);
+    }
+    const int tip_x = std::clamp(x / 2, 0, kGraphicsWidth - 1);
+    const int tip_y = std::clamp<int>(y, 0, kGraphicsHeight - 1);
+    for (size_t dy = 0; dy < kLargePointer.size(); ++dy) {
+        for (size_t dx = 0; dx < kLargePointer[dy].size(); ++dx) {
+            const int px = tip_x + static_cast<int>(dx), py = tip_y + static_cast<int>(dy);
+            if (px >= kGraphicsWidth || py >= kGraphicsHeight) continue;
+            pixels[py * kGraphicsWidth + px] = kLargePointer[dy][dx] == 'W' ? white : black;
+        }
+    }
+}
+
 PointerSpot pointer_at(uint8_t mode, int columns, int rows, int column, int row) {
     if (mode == kModeGraphics) {
         const GraphicsPlace g = graphics_place(columns, rows);

@@ -24,6 +24,7 @@
 #include "pc/display/term_output.h"
 #include "pc/display/term_query.h"
 #include "pc/display/term_render.h"
+#include "pc/display/term_sixel.h"
 #include "pc/signals.h"
 
 namespace pc::display {
@@ -108,6 +109,7 @@ class TerminalDisplay final : public Display {
 
   private:
     KeySetup key_setup() const;
+    bool draw_image(std::string& out);
     void ask();
     bool take(std::string& error);
     void give_back();
@@ -139,7 +141,11 @@ class TerminalDisplay final : public Display {
     bool title_saved_ = false;          // the terminal's own title is on its title stack
     bool remote_ = false;               // over SSH
     TermAnswers answers_;
-    std::string early_input_;      // keys typed while the answers were awaited
+    std::string early_input_;  // keys typed while the answers were awaited
+    // Mode 13h as sixel images, where the terminal shows them and its cells' size is known.
+    bool sixel_ = false, image_shown_ = false;
+    int cell_width_ = 0, cell_height_ = 0;  // in the terminal's pixels, 0 when unknown
+    std::string graphics_setting_;
     int64_t notice_until_ns_ = 0;  // the full-size notice shows until then (0: not yet shown)
     bool notice_showing_ = false;
     struct sigaction old_winch_ {};
@@ -147,6 +153,7 @@ class TerminalDisplay final : public Display {
 
 bool TerminalDisplay::open(const char* program, const Settings& settings, std::string& error) {
     program_ = program;
+    graphics_setting_ = settings.terminal_graphics;
     pause_key_ = bios_key_of(settings.display_options.terminal_pause);
     if (settings.escape_delay_ms) {
         escape_wait_ns_ = int64_t{*settings.escape_delay_ms} * 1'000'000;
@@ -241,6 +248,7 @@ void TerminalDisplay::ask() {
     early_input_ += bytes;
     // A frame is drawn as a whole where the terminal can hold it back until it is complete.
     if (answers_.synchronized) leave_.insert(0, kSyncEnd);
+    sixel_ = graphics_setting_ == "sixel" || (graphics_setting_.empty() && answers_.sixel);
 }
 
 KeySetup TerminalDisplay::key_setup() const {
@@ -302,7 +310,35 @@ void TerminalDisplay::read_size() {
     if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         columns_ = ws.ws_col;
         rows_ = ws.ws_row;
+        cell_width_ = ws.ws_xpixel / ws.ws_col;
+        cell_height_ = ws.ws_ypixel / ws.ws_row;
     }
+    image_shown_ = false;
+}
+
+bool TerminalDisplay::draw_image(std::string& out) {
+    if (!sixel_ || seen_.is_text() || cell_width_ <= 0 || cell_height_ <= 0) {
+        if (image_shown_) {
+            // Back from an image: the cells under it are unknown.
+            renderer_->forget();
+            image_shown_ = false;
+        }
+        return false;
+    }
+    const SixelPlace place = sixel_place(columns_, rows_, cell_width_, cell_height_);
+    if (!image_shown_) {
+        // Images where the cursor is (not in the screen's corner, as in sixel display mode).
+        out += "\x1b[?80l";
+        out += info_.controls.hide_cursor;
+        out += info_.controls.clear;
+        image_shown_ = true;
+    }
+    std::array<uint8_t, kGraphicsBytes> pixels = seen_.pixels;
+    if (seen_.pointer.shown)
+        draw_pointer_pixels(pixels.data(), seen_.dac.data(), seen_.pointer.x, seen_.pointer.y);
+    out += info_.controls.move(place.row, place.column);
+    append_sixel(out, pixels.data(), seen_.dac.data(), place.width, place.height);
+    return true;
 }
 
 void TerminalDisplay::draw() {
@@ -314,6 +350,10 @@ void TerminalDisplay::draw() {
     if (want_mouse != mouse_on_) {
         out += want_mouse ? kMouseOn : kMouseOff;
         mouse_on_ = want_mouse;
+    }
+    if (draw_image(out)) {
+        send(out);
+        return;
     }
     TermPicture picture = compose(seen_.frame(), columns_, rows_, depth_, program_);
     // Once a run, mode 13h below full size says for two seconds what size shows all of it.

@@ -17,7 +17,6 @@ std::unique_ptr<Display> make_terminal(const char* title, const Settings& settin
 std::unique_ptr<Display> make_window(const char* title, const Settings& settings,
                                      std::string& error);
 // The browser's page, in the web build.
-std::unique_ptr<Display> make_web(const char* title, const Settings& settings,
-                                  std::string& error);
+std::unique_ptr<Display> make_web(const char* title, const Settings& settings, std::string& error);
 
 }  // namespace pc::display

@@ -43,6 +43,10 @@ std::string full_picture_notice(std::string_view program);
 // margin's colours reversed.
 void overlay_notice(TermPicture& picture, std::string_view text);
 
+// Draws the mouse pointer, its tip at driver coordinates (x, y), into mode 13h's 320x200
+// `pixels`, in the colours of `dac` nearest white and black (for pictures shown as images).
+void draw_pointer_pixels(uint8_t* pixels, const DacEntry* dac, int16_t x, int16_t y);
+
 // The mouse driver's coordinates for the terminal's mouse over cell (column, row) in `mode`.
 struct PointerSpot {
     int16_t x = 0, y = 0;
