@@ -18,20 +18,6 @@ constexpr bool kSanitized = __has_feature(address_sanitizer);
 constexpr bool kSanitized = false;
 #endif
 
-TEST(HeapCache, AKeptBlockComesBackForTheSameSizeZeroFilled) {
-    pc::testing::boot({.heap_bytes = 10000});
-    for (uint32_t size : {1u, 24u, 32u, 100u, 256u}) {
-        auto* a = static_cast<uint8_t*>(pc::heap::alloc(size));
-        std::memset(a, 0xAB, size);
-        pc::heap::release(a, size);
-        auto* b = static_cast<uint8_t*>(pc::heap::alloc(size));
-        EXPECT_EQ(b, a) << size;
-        for (uint32_t i = 0; i < size; ++i) ASSERT_EQ(b[i], 0) << size << " byte " << i;
-        pc::heap::release(b, size);
-        EXPECT_EQ(pc::heap::total_free(), 10000u) << size;
-    }
-}
-
 TEST(HeapCacheDeathTest, TheSanitizerFindsAUseOfAKeptBlock) {
     if (!kSanitized) GTEST_SKIP() << "only a sanitizer build sees it";
     EXPECT_DEATH(
@@ -68,6 +54,9 @@ TEST(Heap, ReusedBlocksComeBackZeroFilled) {
         std::memset(a, 0xA5, size);
         pc::heap::release(a, size);
         auto* b = static_cast<uint8_t*>(pc::heap::alloc(size));
+        if (size <= 256) {
+            EXPECT_EQ(b, a) << "a kept block of size " << size;
+        }
         for (uint32_t k = 0; k < size; ++k) ASSERT_EQ(b[k], 0) << "size " << size << " byte " << k;
         EXPECT_EQ(pc::heap::total_free(), 10000u - size) << "size " << size;
         pc::heap::release(b, size);
