@@ -142,7 +142,8 @@ bool Capture::Worker::encode(const Item& item) {
         // The first frame sets the animation's size; frames of another mode are scaled to it.
         width = w;
         height = h;
-        encoder = format == Format::gif ? gif_encoder(fd, w, h) : apng_encoder(fd, w, h);
+        encoder = format == Format::gif ? gif_encoder(fd, w, h, options.browser_delays)
+                                        : apng_encoder(fd, w, h);
     }
     Picture& next = has_pending ? sized : pending;
     if (drawn.width == width && drawn.height == height)

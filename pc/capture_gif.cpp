@@ -2,6 +2,7 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -26,7 +27,8 @@ std::array<uint32_t, 256> colours_of(const Picture& p) {
 
 class GifEncoder final : public Encoder {
   public:
-    GifEncoder(int fd, int width, int height) : fd_(fd), width_(width), height_(height) {}
+    GifEncoder(int fd, int width, int height, bool browser_delays)
+        : fd_(fd), width_(width), height_(height), browser_delays_(browser_delays) {}
     ~GifEncoder() override {
         if (gif_) EGifCloseFile(gif_, nullptr);
     }
@@ -36,13 +38,18 @@ class GifEncoder final : public Encoder {
 
   private:
     bool start(const Picture& first);
+    bool write(const Picture& picture, uint64_t delay);
     bool fail(const char* what, int code);
 
     int fd_, width_, height_;
+    bool browser_delays_;
     GifFileType* gif_ = nullptr;
     std::array<DacEntry, 256> global_{};
-    Picture shown_;           // the picture on the GIF's canvas
-    uint64_t refreshes_ = 0;  // refreshes of the frames written
+    Picture shown_;            // the picture on the GIF's canvas
+    uint64_t refreshes_ = 0;   // refreshes of the frames given
+    uint64_t written_cs_ = 0;  // hundredths of the frames written
+    Picture held_;             // a frame left out so far (browser delays), for the end
+    bool holding_ = false;
     std::vector<uint8_t> line_;
 };
 
@@ -88,15 +95,27 @@ bool GifEncoder::start(const Picture& first) {
     return true;
 }
 
+// Hundredths of a second at the end of refresh `r`, rounded: delays that end there add up
+// without drift.
+uint64_t hundredths(uint64_t r) {
+    return (r * kHundredthsPerSecond + kRefreshesPerSecond / 2) / kRefreshesPerSecond;
+}
+
 bool GifEncoder::frame(const Picture& picture, uint64_t refreshes) {
     if (!gif_ && !start(picture)) return false;
-    // Delays in hundredths, each rounded where the frame ends, so that none drifts.
-    auto hundredths = [](uint64_t r) {
-        return (r * kHundredthsPerSecond + kRefreshesPerSecond / 2) / kRefreshesPerSecond;
-    };
-    const uint64_t delay = hundredths(refreshes_ + refreshes) - hundredths(refreshes_);
     refreshes_ += refreshes;
+    const uint64_t delay = hundredths(refreshes_) - written_cs_;
+    if (browser_delays_ && delay < 2) {
+        held_ = picture;
+        holding_ = true;
+        return true;
+    }
+    holding_ = false;
+    written_cs_ += delay;
+    return write(picture, delay);
+}
 
+bool GifEncoder::write(const Picture& picture, uint64_t delay) {
     Box box = changed_box(shown_, picture);
     if (box.empty()) box = {0, 0, 1, 1};  // a frame that only lengthens the one before
     const auto now = colours_of(picture), before = colours_of(shown_);
@@ -150,6 +169,9 @@ bool GifEncoder::frame(const Picture& picture, uint64_t refreshes) {
 
 bool GifEncoder::finish() {
     if (!gif_) return true;
+    // The last picture is shown, however short its time.
+    if (holding_ && !write(held_, std::max<uint64_t>(2, hundredths(refreshes_) - written_cs_)))
+        return false;
     int code = 0;
     const int closed = EGifCloseFile(gif_, &code);
     gif_ = nullptr;
@@ -158,8 +180,8 @@ bool GifEncoder::finish() {
 
 }  // namespace
 
-std::unique_ptr<Encoder> gif_encoder(int fd, int width, int height) {
-    return std::make_unique<GifEncoder>(fd, width, height);
+std::unique_ptr<Encoder> gif_encoder(int fd, int width, int height, bool browser_delays) {
+    return std::make_unique<GifEncoder>(fd, width, height, browser_delays);
 }
 
 }  // namespace pc::capture

@@ -15,7 +15,7 @@ class Unavailable final : public Encoder {
 
 }  // namespace
 
-std::unique_ptr<Encoder> gif_encoder(int, int, int) {
+std::unique_ptr<Encoder> gif_encoder(int, int, int, bool) {
     return std::make_unique<Unavailable>();
 }
 

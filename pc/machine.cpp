@@ -169,8 +169,10 @@ void toggle_capture(const std::string& path) {
             std::fprintf(stderr, "%s: %s\n", s.program.c_str(), error.c_str());
         s.capture.reset();
     } else {
-        s.capture =
-            capture::Capture::start(path, {.four_thirds = s.settings.capture_four_thirds}, error);
+        s.capture = capture::Capture::start(path,
+                                            {.four_thirds = s.settings.capture_four_thirds,
+                                             .browser_delays = s.settings.capture_browser_delays},
+                                            error);
         if (!s.capture) std::fprintf(stderr, "%s: %s\n", s.program.c_str(), error.c_str());
     }
     show_status();

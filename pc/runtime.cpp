@@ -111,9 +111,11 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
     if (!settings->record.empty() && !record::start(settings->record, name, error))
         refuse(name, error);
     if (!settings->capture.empty()) {
-        s.capture = capture::Capture::start(
-            settings->capture,
-            {.four_thirds = settings->capture_four_thirds, .skip_power_on = true}, error);
+        s.capture = capture::Capture::start(settings->capture,
+                                            {.four_thirds = settings->capture_four_thirds,
+                                             .browser_delays = settings->capture_browser_delays,
+                                             .skip_power_on = true},
+                                            error);
         if (!s.capture) refuse(name, error);
     }
     // A signal while the display takes the host is handled as soon as it has.

@@ -176,6 +176,15 @@ bool apply_capture_aspect(Settings& s, const std::string& v, std::string& why) {
     return true;
 }
 
+bool apply_capture_delays(Settings& s, const std::string& v, std::string& why) {
+    if (v != "exact" && v != "browser") {
+        why = "must be exact or browser, not " + quoted(v);
+        return false;
+    }
+    s.capture_browser_delays = v == "browser";
+    return true;
+}
+
 template <display::HostKey display::Options::*key>
 bool apply_key(Settings& s, const std::string& v, std::string& why) {
     auto k = display::parse_host_key(v);
@@ -208,6 +217,10 @@ constexpr Setting kSettings[] = {
     {"machine", "capture_aspect", "PC_CAPTURE_ASPECT", "1:1",
      "1:1 (the machine's pixels) or 4:3 (pixels repeated, as the screen shows them)",
      apply_capture_aspect},
+    {"machine", "capture_delays", "PC_CAPTURE_DELAYS", "exact",
+     "exact (a GIF frame for every refresh that changed) or browser (2 hundredths at least, "
+     "as web pages show them)",
+     apply_capture_delays},
     {"window", "fullscreen", "PC_FULLSCREEN", "no", "yes: start fullscreen", apply_fullscreen},
     {"window", "scaling", "PC_SCALING", "sharp",
      "sharp (even pixels, smooth edges), integer (whole multiples, black borders) or nearest",

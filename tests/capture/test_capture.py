@@ -95,11 +95,25 @@ class CaptureOptionsTest(unittest.TestCase):
                                 for y in range(480) for x in range(640))
             self.assertTrue(big == expected)
 
+    def test_browser_delays_leave_out_frames_shorter_than_2_hundredths_and_keep_the_time(self):
+        script = "idle 100\nkey Esc\n"
+        exact = frames(run("orbits", script, env={"PC_CAPTURE": "a.gif"}).workdir / "a.gif")
+        browser = frames(run("orbits", script, env={"PC_CAPTURE": "a.gif",
+                                                    "PC_CAPTURE_DELAYS": "browser"}).workdir / "a.gif")
+        self.assertIn(10, {f[3] for f in exact})
+        self.assertGreaterEqual(min(f[3] for f in browser), 20)
+        self.assertLess(len(browser), len(exact))
+        self.assertAlmostEqual(sum(f[3] for f in browser), sum(f[3] for f in exact), delta=10)
+        self.assertTrue(in_order([f[0] for f in browser], [f[0] for f in exact]))
+        self.assertEqual(browser[-1][0], exact[-1][0])  # the last picture is always shown
+
     def test_bad_settings_are_refused_before_the_program_starts(self):
         cases = [({"PC_CAPTURE": "run.bmp"}, "PC_CAPTURE must name a .gif or .png file"),
                  ({"PC_CAPTURE": "no/such/folder/a.gif"}, "cannot write the animation"),
                  ({"PC_CAPTURE": "a.gif", "PC_CAPTURE_ASPECT": "16:9"},
-                  "PC_CAPTURE_ASPECT must be 1:1 or 4:3")]
+                  "PC_CAPTURE_ASPECT must be 1:1 or 4:3"),
+                 ({"PC_CAPTURE": "a.gif", "PC_CAPTURE_DELAYS": "fast"},
+                  "PC_CAPTURE_DELAYS must be exact or browser")]
         for env, message in cases:
             with self.subTest(env=env):
                 r = run("mousetest", "key Enter\n", env=env)

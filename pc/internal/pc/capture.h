@@ -19,7 +19,8 @@ enum class Format : uint8_t { gif, png };
 std::optional<Format> format_of(const std::string& path);
 
 struct Options {
-    bool four_thirds = false;  // scaled to 4:3 by pixel replication (640x480 for mode 13h)
+    bool four_thirds = false;     // scaled to 4:3 by pixel replication (640x480 for mode 13h)
+    bool browser_delays = false;  // GIF frames of at least 2 hundredths (see gif_encoder)
     // Frames before the first that shows something other than the power-on screen are left out.
     bool skip_power_on = false;
 };

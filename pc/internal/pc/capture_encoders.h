@@ -22,8 +22,10 @@ class Encoder {
 
 // An animated GIF, lossless: 256 colours a frame, the first frame's palette as the global one
 // and a local palette on every frame whose palette differs; delays in 1/100 s, rounded so that
-// they add up to the exact time (at 70 frames a second they alternate 1 and 2).
-std::unique_ptr<Encoder> gif_encoder(int fd, int width, int height);
+// they add up to the exact time (at 70 frames a second they alternate 1 and 2). With
+// `browser_delays`, a frame that would show for less than 2 hundredths is left out and its time
+// given to the next, as web browsers show such frames for a tenth of a second.
+std::unique_ptr<Encoder> gif_encoder(int fd, int width, int height, bool browser_delays);
 
 // An animated PNG in 8-bit RGB (its one palette could not follow the DAC), with exact delays of
 // whole refreshes over 70.

@@ -25,11 +25,12 @@ struct Settings {
     // How the terminal display shows mode 13h: "" (the best the terminal answers it can
     // show), "blocks" (half blocks), "sixel" or "kitty".
     std::string terminal_graphics;
-    std::optional<int> escape_delay_ms;  // the lone-Escape wait, when ESCDELAY sets it
-    display::Options display_options;    // the window's choices and the host keys
-    std::string record;                  // path of the session recording, or empty
-    std::string capture;                 // path of the animation (.gif or .png), or empty
-    bool capture_four_thirds = false;    // the animation scaled to 4:3 by pixel replication
+    std::optional<int> escape_delay_ms;   // the lone-Escape wait, when ESCDELAY sets it
+    display::Options display_options;     // the window's choices and the host keys
+    std::string record;                   // path of the session recording, or empty
+    std::string capture;                  // path of the animation (.gif or .png), or empty
+    bool capture_four_thirds = false;     // the animation scaled to 4:3 by pixel replication
+    bool capture_browser_delays = false;  // GIF frames of 2 hundredths at least
 
     bool paced() const { return frames_per_second != 0; }
 };
