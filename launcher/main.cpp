@@ -124,8 +124,10 @@ void help(const fs::path& shipped) {
         "  PC_CAPTURE   write the run as an animated GIF or PNG\n"
         "  PC_CAPTURE_ASPECT  1:1 (the machine's pixels, the default) or 4:3\n"
         "\n"
-        "Host keys: Alt+Enter fullscreen, F12 screenshot, Shift+F12 start and end an\n"
-        "animation (window); Ctrl-C ends the program, Ctrl-Z suspends it (terminal).\n"
+        "Host keys (the settings file's [keys] changes them): Alt+Enter fullscreen, F12\n"
+        "screenshot, Shift+F12 start and end an animation, Pause pause, Ctrl+F11 and\n"
+        "Ctrl+F12 slower and faster, Ctrl+Insert copy the text screen (window); F11 pause,\n"
+        "Ctrl-C ends the program, Ctrl-Z suspends it (terminal).\n"
         "See pc-suite(6).\n",
         data_root().c_str(), shipped.c_str(), settings_file().c_str());
 }
