@@ -132,6 +132,17 @@ class WebTest(unittest.TestCase):
         self.type(LOAD_FRESHMAN)
         self.assert_canvas_shows(native.dump("list"))
 
+    def test_a_second_tab_of_a_program_refuses_to_run(self):
+        self.open("roster")
+        # A frame of the same origin asks for the same lock as a second tab would.
+        self.page.evaluate("(() => { const f = document.createElement('iframe'); "
+                           "f.id = 'second'; f.src = 'play.html?program=roster'; "
+                           "document.body.appendChild(f); })()")
+        exit = self.page.wait_for("(() => { const w = document.getElementById('second')"
+                                  ".contentWindow; return w.pcSite && w.pcSite.exit; })()")
+        self.assertEqual(exit["message"], "open in another tab")
+        self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+
     def test_an_uploaded_class_file_loads_and_downloads_byte_for_byte(self):
         uploaded = class_file(["Abbott", "Acosta", "Adler"])
         native = run("roster", script_of(LOAD_FRESHMAN) + "dump list\n",
