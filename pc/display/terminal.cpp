@@ -20,11 +20,13 @@
 #include "pc/display/factories.h"
 #include "pc/display/term_info.h"
 #include "pc/display/term_keys.h"
+#include "pc/display/term_kitty.h"
 #include "pc/display/term_layout.h"
 #include "pc/display/term_output.h"
 #include "pc/display/term_query.h"
 #include "pc/display/term_render.h"
 #include "pc/display/term_sixel.h"
+#include "pc/png.h"
 #include "pc/signals.h"
 
 namespace pc::display {
@@ -142,8 +144,9 @@ class TerminalDisplay final : public Display {
     bool remote_ = false;               // over SSH
     TermAnswers answers_;
     std::string early_input_;  // keys typed while the answers were awaited
-    // Mode 13h as sixel images, where the terminal shows them and its cells' size is known.
-    bool sixel_ = false, image_shown_ = false;
+    // Mode 13h as images, sixel or kitty's, where the terminal shows them.
+    enum class Images : uint8_t { none, sixel, kitty } images_ = Images::none;
+    bool image_shown_ = false;
     int cell_width_ = 0, cell_height_ = 0;  // in the terminal's pixels, 0 when unknown
     std::string graphics_setting_;
     int64_t notice_until_ns_ = 0;  // the full-size notice shows until then (0: not yet shown)
@@ -248,7 +251,10 @@ void TerminalDisplay::ask() {
     early_input_ += bytes;
     // A frame is drawn as a whole where the terminal can hold it back until it is complete.
     if (answers_.synchronized) leave_.insert(0, kSyncEnd);
-    sixel_ = graphics_setting_ == "sixel" || (graphics_setting_.empty() && answers_.sixel);
+    if (graphics_setting_ == "kitty" || (graphics_setting_.empty() && answers_.kitty_graphics))
+        images_ = Images::kitty;
+    else if (graphics_setting_ == "sixel" || (graphics_setting_.empty() && answers_.sixel))
+        images_ = Images::sixel;
 }
 
 KeySetup TerminalDisplay::key_setup() const {
@@ -317,18 +323,24 @@ void TerminalDisplay::read_size() {
 }
 
 bool TerminalDisplay::draw_image(std::string& out) {
-    if (!sixel_ || seen_.is_text() || cell_width_ <= 0 || cell_height_ <= 0) {
+    const bool kitty = images_ == Images::kitty;
+    // Sixels are sized in the terminal's pixels; kitty's images by the cells they cover.
+    const bool sized = cell_width_ > 0 && cell_height_ > 0;
+    if (images_ == Images::none || seen_.is_text() || (!kitty && !sized)) {
         if (image_shown_) {
             // Back from an image: the cells under it are unknown.
+            if (kitty) append_kitty_removal(out);
             renderer_->forget();
             image_shown_ = false;
         }
         return false;
     }
-    const SixelPlace place = sixel_place(columns_, rows_, cell_width_, cell_height_);
+    // Cells of unknown size are taken to be twice as high as wide, as most are.
+    const SixelPlace place =
+        sixel_place(columns_, rows_, sized ? cell_width_ : 8, sized ? cell_height_ : 16);
     if (!image_shown_) {
-        // Images where the cursor is (not in the screen's corner, as in sixel display mode).
-        out += "\x1b[?80l";
+        // Sixels where the cursor is (not in the screen's corner, as in sixel display mode).
+        if (!kitty) out += "\x1b[?80l";
         out += info_.controls.hide_cursor;
         out += info_.controls.clear;
         image_shown_ = true;
@@ -337,7 +349,25 @@ bool TerminalDisplay::draw_image(std::string& out) {
     if (seen_.pointer.shown)
         draw_pointer_pixels(pixels.data(), seen_.dac.data(), seen_.pointer.x, seen_.pointer.y);
     out += info_.controls.move(place.row, place.column);
-    append_sixel(out, pixels.data(), seen_.dac.data(), place.width, place.height);
+    if (!kitty) {
+        append_sixel(out, pixels.data(), seen_.dac.data(), place.width, place.height);
+        return true;
+    }
+    std::string png;
+    int fd = memfd_create("kitty image", MFD_CLOEXEC);
+    int copy = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (copy >= 0 &&
+        write_png(copy, {kGraphicsWidth, kGraphicsHeight, pixels.data(), seen_.dac.data(), 0, 0})) {
+        char buffer[8192];
+        ssize_t n;
+        lseek(fd, 0, SEEK_SET);
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            png.append(buffer, static_cast<size_t>(n));
+    }
+    if (fd >= 0) close(fd);
+    const int cell_w = sized ? cell_width_ : 8, cell_h = sized ? cell_height_ : 16;
+    append_kitty_image(out, png, (place.width + cell_w - 1) / cell_w,
+                       (place.height + cell_h - 1) / cell_h);
     return true;
 }
 

@@ -34,7 +34,8 @@ class PlayedTerminal:
             e.update({"PC_DISPLAY": "terminal", "TERM": "xterm-256color", "COLORTERM": ""})
             e.update(env or {})
             os.execve(str(BIN_DIR / program), [program], e)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        # 8x16 cells, as a terminal that knows its pixels says.
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 640, 400))
         self.out = b""
 
     def read_until(self, predicate, what):
@@ -86,6 +87,23 @@ class Answers(unittest.TestCase):
         t.read_until(lambda o: b"Auto-save..." in o, "the Options menu")
         self.assertNotIn(SYNC_START, t.out)
         self.assertEqual(t.end(), 128 + signal.SIGTERM)
+
+    def test_mode_13h_as_images_where_the_terminal_answers_it_shows_them(self):
+        cases = [("kitty graphics", b"\x1b_Gi=31;OK\x1b\\\x1b[?62;c", {}, b"\x1b_Ga=T,f=100,i=1,"),
+                 ("sixel", b"\x1b[?62;4c", {}, b"\x1bP0;1q\"1;1;"),
+                 ("sixel, but half blocks asked for", b"\x1b[?62;4c",
+                  {"PC_TERMINAL_GRAPHICS": "blocks"}, "\u2580".encode())]
+        for what, answer, env, image in cases:
+            with self.subTest(what):
+                t = PlayedTerminal("mousetest", env)
+                t.read_until(lambda o: QUESTIONS_END in o, "the questions")
+                t.write(answer)
+                t.read_until(lambda o: image in o, "the picture")
+                if b"f=100" in image:
+                    # A PNG, placed over the largest 4:3 picture's cells (80x24 of them here).
+                    self.assertIn(b",c=64,r=24,", t.out)
+                    self.assertIn(b";iVBORw0KGgo", t.out)
+                self.assertEqual(t.end(), 128 + signal.SIGTERM)
 
 
 if __name__ == "__main__":
