@@ -88,7 +88,10 @@ class WindowHostTest(WindowCase):
         # Its class, which desktop entries match it by, and the icon the build drew.
         self.assertIn(wid, self.x.xdotool("search", "--class", "^pc-suite-mousetest$").split())
         drawn = (BIN_DIR.parent / "packaging/icons/64x64/pc-suite-mousetest.png").exists()
-        self.assertEqual(self.x.icon_size(wid), (64, 64) if drawn else None)
+        if drawn:  # set just after the window is made: a slow build's may come a moment later
+            self.wait_for("the icon", lambda: self.x.icon_size(wid) == (64, 64))
+        else:
+            self.assertIsNone(self.x.icon_size(wid))
         time.sleep(2 if SANITIZED else 0.5)  # SDL places a new window itself once it is shown
         self.x.xdotool("windowmove", wid, 100, 60)
         self.x.xdotool("windowsize", wid, 800, 600)
