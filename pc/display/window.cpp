@@ -270,7 +270,8 @@ bool Host::open(std::string& error) {
     windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, false};
     if (auto place = read_place(place_file(program_)); place && on_a_screen(*place))
         windowed_ = *place;
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    // Hidden until its icon and title are set, so that it is never shown without them.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (options_.start_fullscreen || windowed_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(program_.c_str(), windowed_.x, windowed_.y, windowed_.w, windowed_.h,
                                flags);
@@ -292,6 +293,7 @@ bool Host::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     set_icon(window_, program_);
     SDL_SetWindowTitle(window_, window_title(program_, status_, "").c_str());
+    SDL_ShowWindow(window_);
     SDL_StartTextInput();
     return true;
 }
