@@ -132,6 +132,20 @@ class WebTest(unittest.TestCase):
         self.type(LOAD_FRESHMAN)
         self.assert_canvas_shows(native.dump("list"))
 
+    def test_a_hidden_tab_holds_the_machine_still(self):
+        self.open("orbits")
+        frames = "window.pcSite.frames"
+        self.page.wait_for(f"{frames} > 10", what="orbits animating")
+        hide = ("(hidden) => { Object.defineProperty(document, 'hidden', {configurable: true, "
+                "get: () => hidden}); document.dispatchEvent(new Event('visibilitychange')); }")
+        self.page.evaluate(f"({hide})(true)")
+        time.sleep(0.3)
+        before = self.page.evaluate(frames)
+        time.sleep(1)
+        self.assertLessEqual(self.page.evaluate(frames) - before, 1)
+        self.page.evaluate(f"({hide})(false)")
+        self.page.wait_for(f"{frames} > {before + 10}", what="orbits going on")
+
     def test_a_second_tab_of_a_program_refuses_to_run(self):
         self.open("roster")
         # A frame of the same origin asks for the same lock as a second tab would.
