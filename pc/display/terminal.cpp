@@ -47,6 +47,7 @@ constexpr std::string_view kSyncEnd = "\x1b[?2026l";
 constexpr int64_t kAnswerWaitNs = 300'000'000;
 constexpr int64_t kRemoteAnswerWaitNs = 1'500'000'000;
 constexpr int64_t kNoticeNs = 2'000'000'000;
+constexpr int64_t kRefreshNs = 1'000'000'000 / 70;
 
 // A resize of the terminal (SIGWINCH) wakes a wait through this pipe.
 int resize_pipe[2] = {-1, -1};
@@ -482,14 +483,14 @@ void TerminalDisplay::wait_input(int64_t timeout_ns) {
     if (std::optional<int64_t> due = decoder_->deadline_ns())
         timeout_ns = std::min(timeout_ns, *due - now);
     // The picture has its own times: the notice's end, and a terminal that was behind taking
-    // more; the next refresh after the wait draws what they need.
-    if (notice_showing_) timeout_ns = std::min(timeout_ns, notice_until_ns_ - now);
+    // more (looked at once a refresh, not whenever it takes a few bytes); the next refresh after
+    // the wait draws what they need.
+    if (notice_showing_ && notice_until_ns_ > now)
+        timeout_ns = std::min(timeout_ns, notice_until_ns_ - now);
+    if (draw_due_ && output_.behind()) timeout_ns = std::min<int64_t>(timeout_ns, kRefreshNs);
     if (timeout_ns <= 0) return;
-    const bool catching_up = draw_due_ && output_.behind();
-    pollfd fds[3] = {{in_fd_, POLLIN, 0},
-                     {resize_pipe[0], POLLIN, 0},
-                     {out_fd_, static_cast<short>(catching_up ? POLLOUT : 0), 0}};
-    if (signals::wait(fds, 3, timeout_ns) <= 0) return;
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
+    if (signals::wait(fds, 2, timeout_ns) <= 0) return;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) input_gone_ = true;
     // A resize is laid out at the next refresh; until then it must not cut every wait short.
     if (fds[1].revents & POLLIN) {
