@@ -18,8 +18,6 @@ namespace {
 constexpr uint8_t kAttr = 0x07;
 constexpr uint8_t kCtrlZ = 26;
 
-uint8_t pending_scan = 0;  // the second half of an extended key
-
 uint8_t* text() {
     return segment(bios_video_mode() == kModeMonoText ? kMonoTextSegment : kColourTextSegment);
 }
@@ -182,10 +180,11 @@ std::optional<std::string> read_line() {
 }
 
 bool key_pressed() {
-    return pending_scan != 0 || key_waiting();
+    return machine::state().keyboard.crt_pending_scan != 0 || key_waiting();
 }
 
 uint8_t read_key() {
+    uint8_t& pending_scan = machine::state().keyboard.crt_pending_scan;
     if (pending_scan != 0) {
         uint8_t scan = pending_scan;
         pending_scan = 0;

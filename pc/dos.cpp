@@ -318,6 +318,10 @@ void close_file(Handle handle) {
     if (written) machine::files_changed();
 }
 
+void close_all() {
+    for (Handle h = kFirstHandle; h < kHandles; ++h) close_file(h);
+}
+
 bool read_line(Handle handle, std::string& line, size_t max_chars) {
     line.clear();
     OpenFile* f = file_of(handle);

@@ -21,7 +21,9 @@ namespace pc::heap {
 namespace {
 
 constexpr uint16_t kHeapOverflow = 203;
-constexpr uint32_t kMagic = 0x50434850;  // marks a block this heap handed out
+// A live block is marked with kMagic plus the number of the run that took it (`live_mark`): a
+// block an earlier run left taken is no longer charged, so giving it back changes no figure.
+constexpr uint32_t kMagic = 0x50434850;
 
 // Small blocks given back are kept for the next request of the same size: programs take and
 // give back many small records per frame (shadeview's shaded frame takes twice as long without).
@@ -77,6 +79,7 @@ constexpr uint32_t kLeastRoom = 32;
 // Plain data without a constructor, so the hot path needs no start-up guard.
 struct Heap {
     uint32_t used;
+    uint32_t run;  // the machine's resets so far: each starts a run (see kMagic)
     LiveLinks* live;
     Header* spare[kCachedUpTo / kGrain + 1];
 };
@@ -115,9 +118,13 @@ uint32_t room_of_bucket(uint32_t bucket) {
     if (l.next) l.next->prev = l.prev;
 }
 
+uint32_t live_mark() {
+    return kMagic + heap.run;
+}
+
 void link_live(Header* b, uint32_t size_bytes) {
     b->size = size_bytes;
-    b->magic = kMagic;
+    b->magic = live_mark();
     track(b->links);
     heap.used += size_bytes;
 }
@@ -219,13 +226,19 @@ void release(void* block, uint32_t size_bytes) {
     // their headers are always safe to read. A larger block is one of ours only while it is
     // among those that go back to the host: its header may be freed memory otherwise.
     const bool small_size = size_bytes <= kCachedUpTo;
-    if (!small_size || b->magic != kMagic || b->size != size_bytes) {
+    const uint32_t mark = live_mark();
+    if (!small_size || b->magic != mark || b->size != size_bytes) {
         auto& blocks = uncached();
         auto found = blocks.find(b);
         if (found != blocks.end()) {
             blocks.erase(found);
-        } else if (!small_size || b->magic != kMagic) {
-            return;  // not a live block of ours: never free it
+            if (b->magic != mark) {  // an earlier run's, no longer charged: only freed
+                untrack(b->links);
+                std::free(b);
+                return;
+            }
+        } else if (!small_size || b->magic != mark) {
+            return;  // not a live block of this run: never free it
         }
     }
     unlink_live(b);
@@ -234,6 +247,11 @@ void release(void* block, uint32_t size_bytes) {
     } else {
         std::free(b);
     }
+}
+
+void start_run() {
+    heap.used = 0;
+    ++heap.run;
 }
 
 uint32_t total_free() {

@@ -127,6 +127,8 @@ State& state() {
 
 void reset(const Settings& settings) {
     if (the_state == nullptr) the_state = new State;
+    dos::close_all();
+    heap::start_run();
     auto display = std::move(the_state->display);
     // Made anew in place: a temporary of the machine's size would cost a start its page faults.
     std::destroy_at(the_state);

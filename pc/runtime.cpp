@@ -27,12 +27,6 @@ namespace pc {
 
 namespace {
 
-std::vector<std::string> arguments;
-ExitProc installed_exit_proc = nullptr;
-uint8_t current_exit_code = 0;
-uint16_t current_error = 0;
-bool finished = false;
-
 constexpr uint8_t kBadSetup = 2;
 
 [[noreturn]] void refuse(const char* program, const std::string& why) {
@@ -104,7 +98,7 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
     machine::reset(*settings);
     machine::State& s = machine::state();
     s.program = name;
-    arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    s.run_time.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     if (!settings->script.empty() && !load_script(settings->script, s.script.script, error))
         refuse(name, error);
@@ -140,20 +134,20 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
 }  // namespace machine
 
 const std::vector<std::string>& args() {
-    return arguments;
+    return machine::state().run_time.arguments;
 }
 
 ExitProc exit_proc() {
-    return installed_exit_proc;
+    return machine::state().run_time.exit_proc;
 }
 void set_exit_proc(ExitProc proc) {
-    installed_exit_proc = proc;
+    machine::state().run_time.exit_proc = proc;
 }
 uint8_t exit_code() {
-    return current_exit_code;
+    return machine::state().run_time.exit_code;
 }
 uint16_t error_number() {
-    return current_error;
+    return machine::state().run_time.error;
 }
 
 void halt(uint8_t code) {
@@ -163,7 +157,7 @@ void halt(uint8_t code) {
 void run_error(uint16_t number) {
     std::string line = "Runtime error " + std::to_string(number) + " at " +
                        location_of(__builtin_return_address(0));
-    current_error = number;
+    machine::state().run_time.error = number;
     if (bios_video_mode() != kModeGraphics) crt::write_line(line);
     machine::finish(static_cast<uint8_t>(number), line);
 }
@@ -171,15 +165,16 @@ void run_error(uint16_t number) {
 namespace machine {
 
 void finish(uint8_t code, const std::string& message) {
-    current_exit_code = code;
+    State& s = state();
+    RunTime& run = s.run_time;
+    run.exit_code = code;
     // An exit procedure may end the program again; the chain then goes on from where it is.
-    while (ExitProc p = installed_exit_proc) {
-        installed_exit_proc = nullptr;
+    while (ExitProc p = run.exit_proc) {
+        run.exit_proc = nullptr;
         p();
     }
-    if (!finished) {
-        finished = true;
-        State& s = state();
+    if (!run.finished) {
+        run.finished = true;
         if (s.headless && s.settings.dump_dir) write_dump("exit");
         record::finish();
         if (s.capture) {
@@ -194,7 +189,7 @@ void finish(uint8_t code, const std::string& message) {
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
-    std::exit(current_exit_code);
+    std::exit(run.exit_code);
 }
 
 }  // namespace machine

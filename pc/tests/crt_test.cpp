@@ -1,4 +1,4 @@
-// The console library: writing, and scrolling at the bottom of the screen.
+// The console library: writing, scrolling at the bottom of the screen, and reading keys.
 #include "pc/crt.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,20 @@ TEST_F(Console, ConsoleWritesScrollAtTheBottom) {
     EXPECT_EQ(t[1], 0x07);
     EXPECT_EQ(pc::crt::where_y(), 25);
     EXPECT_EQ(pc::crt::where_x(), 1);
+}
+
+// An extended key reads as 0 and then its scan code; the second half belongs to the run that
+// read the first.
+TEST_F(Console, ExtendedKeysReadInTwoHalvesWithinOneRun) {
+    pc::testing::type("F1 a");
+    EXPECT_EQ(pc::crt::read_key(), 0);
+    EXPECT_TRUE(pc::crt::key_pressed());
+    EXPECT_EQ(pc::crt::read_key(), 59);
+    EXPECT_EQ(pc::crt::read_key(), 'a');
+    pc::testing::type("F2");
+    EXPECT_EQ(pc::crt::read_key(), 0);
+    pc::testing::boot();
+    EXPECT_FALSE(pc::crt::key_pressed());
 }
 
 }  // namespace

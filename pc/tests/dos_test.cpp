@@ -236,4 +236,24 @@ TEST_F(DosFiles, HandlesRunOut) {
     for (auto h : open) dos::close_file(h);
 }
 
+// A program's start finds every handle free, whatever an earlier run left open, and the host
+// files that run held are closed.
+TEST_F(DosFiles, ABootClosesWhatAnEarlierRunLeftOpen) {
+    put("A", "x");
+    const auto host_fds = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = host_fds();
+    auto left = dos::open_file("A", dos::Access::read);
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(dos::open_file("LPT1", dos::Access::write));
+    pc::testing::boot();
+    EXPECT_EQ(host_fds(), before);
+    uint8_t byte = 0;
+    EXPECT_EQ(dos::read_file(left.handle, &byte, 1), -1);
+    int handles = 0;
+    while (dos::open_file("A", dos::Access::read)) ++handles;
+    EXPECT_EQ(handles, 15);
+}
+
 }  // namespace

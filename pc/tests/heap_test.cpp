@@ -65,4 +65,23 @@ TEST(Heap, ReusedBlocksComeBackZeroFilled) {
     }
 }
 
+// Each run starts with the whole heap free; blocks an earlier run left taken are not charged to
+// it, and giving one back later (a module's block kept from then) neither frees it twice nor
+// changes this run's figures.
+TEST(Heap, ABootStartsWithAnEmptyHeap) {
+    pc::testing::boot({.heap_bytes = 10000});
+    void* small = pc::heap::alloc(40);
+    void* large = pc::heap::alloc(3000);
+    pc::testing::boot({.heap_bytes = 10000});
+    EXPECT_EQ(pc::heap::total_free(), 10000u);
+    void* now = pc::heap::alloc(40);
+    pc::heap::release(small, 40);
+    pc::heap::release(large, 3000);
+    EXPECT_EQ(pc::heap::total_free(), 10000u - 40);
+    void* again = pc::heap::alloc(40);
+    EXPECT_NE(again, small);  // the earlier run's block is not handed out again
+    pc::heap::release(again, 40);
+    pc::heap::release(now, 40);
+}
+
 }  // namespace

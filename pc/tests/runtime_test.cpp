@@ -54,6 +54,18 @@ TEST(RuntimeDeathTest, HaltRunsTheChainOnceWithTheExitCode) {
         ::testing::ExitedWithCode(7), "^BA$");
 }
 
+TEST(RuntimeDeathTest, ABootStartsWithNoExitProcedure) {
+    EXPECT_EXIT(
+        {
+            pc::testing::boot();
+            install_a_and_b();
+            pc::testing::boot();
+            EXPECT_EQ(pc::exit_proc(), nullptr);
+            pc::halt(3);
+        },
+        ::testing::ExitedWithCode(3), "^$");
+}
+
 TEST(RuntimeDeathTest, ErrorStopShowsItsLineOnTheTextScreen) {
     EXPECT_EXIT(
         {

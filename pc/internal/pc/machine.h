@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/capture.h"
 #include "pc/clock.h"
@@ -46,6 +47,7 @@ struct Interrupts {
 struct Keyboard {
     std::deque<BiosKey> buffer;            // what the BIOS holds, at most kKeyBufferSize
     std::deque<BiosKey> type_ahead;        // script keys waiting for room
+    uint8_t crt_pending_scan = 0;          // crt::read_key's second half of an extended key
     uint64_t last_poll_slot = UINT64_MAX;  // see `poll_slot_at`
 };
 
@@ -85,6 +87,15 @@ struct Clock {
     int64_t paused_total_ns = 0;  // host time spent paused before now
 };
 
+// The run time's part of a run (runtime.cpp).
+struct RunTime {
+    std::vector<std::string> arguments;  // the command line without the program's own name
+    ExitProc exit_proc = nullptr;        // the exit-procedure chain's variable
+    uint8_t exit_code = 0;
+    uint16_t error = 0;     // the error stop's number, else 0
+    bool finished = false;  // the end's dump and display restore are done
+};
+
 struct Pointer {
     bool shown = false;
     int16_t x = 320, y = 100;
@@ -103,6 +114,7 @@ struct State {
     Keyboard keyboard;
     ScriptState script;
     Pointer pointer;
+    RunTime run_time;
     bool headless = true;  // no host screen: virtual clock, dumps
     bool virtual_clock = true;
     Clock clock;
@@ -119,7 +131,9 @@ struct State {
 // The machine; made with defaults (headless, virtual clock, paced) on first use.
 State& state();
 
-// Puts the machine back to its power-on state with `settings` (tests call this too).
+// Puts the machine back to its power-on state with `settings`, as a program finds it at its
+// start: every file an earlier run left open is closed and the heap is empty (tests boot many
+// runs in one process this way).
 void reset(const Settings& settings);
 
 // Machine time in nanoseconds.
@@ -187,7 +201,17 @@ display::Frame frame();
 
 }  // namespace pc::machine
 
+namespace pc::heap {
+
+// A new run's empty heap: what earlier runs left taken is no longer charged (machine::reset).
+void start_run();
+
+}  // namespace pc::heap
+
 namespace pc::dos {
+
+// Closes every file the program left open, as DOS does when a program ends (machine::reset).
+void close_all();
 
 // Tests: `hook` runs before every host read of a DOS file (nullptr: none), so that a test can
 // make the disk slow.

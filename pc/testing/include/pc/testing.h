@@ -28,7 +28,8 @@ struct Boot {
 };
 
 // Puts the machine in its power-on state, headless on the virtual clock at 0: mode 3 with a
-// screen of grey spaces, the standard palette, an empty heap of `boot.heap_bytes`.
+// screen of grey spaces, the standard palette, an empty heap of `boot.heap_bytes`, no DOS file
+// open and no exit procedure, whatever an earlier test in the process left.
 void boot(const Boot& boot = {});
 
 // The key named as in input scripts ("Enter", "F1", "a"); aborts on a name it does not know.
