@@ -166,6 +166,10 @@ TEST(ListRow, Unpadded) {
 // Whole runs of the command: the keys are typed before it starts.
 class LoadClassRun : public DesktopRun {
   protected:
+    void SetUp() override {
+        DesktopRun::SetUp();
+        loaded_count = 0;  // as the program starts, whatever an earlier test loaded
+    }
     static void write_class(const std::string& file, const std::vector<std::string>& names,
                             size_t extra_bytes = 0) {
         std::ofstream out(file, std::ios::binary);
