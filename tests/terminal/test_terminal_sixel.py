@@ -43,12 +43,14 @@ class SixelPictures(unittest.TestCase):
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             x.programs.append(term)
             wid = None
-            deadline = time.monotonic() + PATIENCE_S
-            while not wid and time.monotonic() < deadline:
-                found = x.xdotool("search", "--onlyvisible", "--class", "xterm").split()
-                wid = found[0] if found else None
+            # (A loaded machine may take a while to start xterm and its fonts.)
+            deadline = time.monotonic() + 3 * PATIENCE_S
+            while not wid and time.monotonic() < deadline and term.poll() is None:
+                found = x.xdotool("search", "--class", "xterm").split()
+                wid = found[-1] if found else None
                 time.sleep(0.1)
-            self.assertTrue(wid, "no xterm window")
+            self.assertTrue(wid, f"no xterm window (xterm's exit code {term.poll()})")
+            deadline = time.monotonic() + PATIENCE_S
             left, top, width, height = x.geometry(wid)
             cell_width, cell_height = (width - 2 * BORDER) // COLUMNS, (height - 2 * BORDER) // ROWS
             column, row, w, h = sixel_place(COLUMNS, ROWS, cell_width, cell_height)
