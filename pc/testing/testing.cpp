@@ -168,6 +168,11 @@ Cursor cursor() {
     return {f.cursor.column + 1, f.cursor.row + 1, f.cursor.start, f.cursor.end};
 }
 
+Pointer pointer() {
+    const machine::Pointer& p = machine::state().pointer;
+    return {p.shown, p.x, p.y};
+}
+
 int64_t now_ns() {
     return machine::now_ns();
 }

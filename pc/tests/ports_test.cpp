@@ -9,12 +9,12 @@
 
 namespace {
 
-class Machine : public ::testing::Test {
+class Ports : public ::testing::Test {
   protected:
     void SetUp() override { pc::testing::boot(); }
 };
 
-TEST_F(Machine, DacWritesAutoIncrementAndKeepSixBits) {
+TEST_F(Ports, DacWritesAutoIncrementAndKeepSixBits) {
     pc::outb(0x3C8, 10);
     for (uint8_t v : {1, 2, 3, 0x7F, 0x40, 0xFF}) pc::outb(0x3C9, v);
     EXPECT_EQ(pc::dac_register(10), (pc::DacEntry{1, 2, 3}));
@@ -26,14 +26,14 @@ TEST_F(Machine, DacWritesAutoIncrementAndKeepSixBits) {
     EXPECT_EQ(std::vector<uint8_t>(back, back + 6), (std::vector<uint8_t>{1, 2, 3, 63, 0, 63}));
 }
 
-TEST_F(Machine, DacIndexWrapsAfter255) {
+TEST_F(Ports, DacIndexWrapsAfter255) {
     pc::outb(0x3C8, 255);
     for (int i = 0; i < 6; ++i) pc::outb(0x3C9, 9);
     EXPECT_EQ(pc::dac_register(255), (pc::DacEntry{9, 9, 9}));
     EXPECT_EQ(pc::dac_register(0), (pc::DacEntry{9, 9, 9}));
 }
 
-TEST_F(Machine, RetraceWaitEndsAtTheStartOfARetrace) {
+TEST_F(Ports, RetraceWaitEndsAtTheStartOfARetrace) {
     // wait while set, then while clear: the program's usual wait for the next retrace
     for (int round = 0; round < 3; ++round) {
         while (pc::inb(0x3DA) & 8) {

@@ -67,6 +67,14 @@ struct Cursor {
 };
 Cursor cursor();
 
+// The mouse pointer as the driver keeps it: shown or hidden, its place in driver coordinates
+// (x 0..639, y 0..199).
+struct Pointer {
+    bool shown;
+    int x, y;
+};
+Pointer pointer();
+
 // Machine time in nanoseconds, and letting `ns` of it pass (as a delay does).
 int64_t now_ns();
 void pass_ns(int64_t ns);
