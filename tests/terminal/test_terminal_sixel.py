@@ -36,20 +36,27 @@ class SixelPictures(unittest.TestCase):
             self.skipTest(str(e))
         try:
             command = f"cd {reference.workdir} && exec {BIN_DIR / 'shadeview'} 8"
-            term = subprocess.Popen(
-                ["xterm", "-ti", "vt340", "-fn", "fixed", "-geometry", f"{COLUMNS}x{ROWS}+0+0",
-                 "-xrm", "XTerm*numColorRegisters: 256", "-e", "sh", "-c", command],
-                env=x.env({"PC_DISPLAY": "terminal", "PC_TERMINAL_GRAPHICS": None}),
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            x.programs.append(term)
+            errors = reference.workdir / "xterm.err"
             wid = None
-            # (A loaded machine may take a while to start xterm and its fonts.)
-            deadline = time.monotonic() + 3 * PATIENCE_S
-            while not wid and time.monotonic() < deadline and term.poll() is None:
-                found = x.xdotool("search", "--class", "xterm").split()
-                wid = found[-1] if found else None
-                time.sleep(0.1)
-            self.assertTrue(wid, f"no xterm window (xterm's exit code {term.poll()})")
+            # A loaded machine may take a while to start xterm and its fonts, and an X server
+            # just started may turn the first client away: xterm gets a second chance.
+            for attempt in range(2):
+                with open(errors, "w") as err:
+                    term = subprocess.Popen(
+                        ["xterm", "-ti", "vt340", "-fn", "fixed", "-geometry",
+                         f"{COLUMNS}x{ROWS}+0+0", "-xrm", "XTerm*numColorRegisters: 256", "-e",
+                         "sh", "-c", command],
+                        env=x.env({"PC_DISPLAY": "terminal", "PC_TERMINAL_GRAPHICS": None}),
+                        stdout=subprocess.DEVNULL, stderr=err)
+                x.programs.append(term)
+                deadline = time.monotonic() + 3 * PATIENCE_S
+                while not wid and time.monotonic() < deadline and term.poll() is None:
+                    found = x.xdotool("search", "--class", "xterm").split()
+                    wid = found[-1] if found else None
+                    time.sleep(0.1)
+                if wid:
+                    break
+            self.assertTrue(wid, f"no xterm window (exit code {term.poll()}): {errors.read_text()}")
             deadline = time.monotonic() + PATIENCE_S
             left, top, width, height = x.geometry(wid)
             cell_width, cell_height = (width - 2 * BORDER) // COLUMNS, (height - 2 * BORDER) // ROWS
