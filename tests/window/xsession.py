@@ -126,14 +126,23 @@ class XSession:
                            text=True, timeout=30)
         return r.stdout.strip()
 
-    def wait_window(self, title, timeout=15):
-        """The id of the window with exactly `title`, once it is shown."""
+    def wait_window(self, title, timeout=None):
+        """The id of the window with exactly `title`, once it is shown. A loaded machine (the
+        whole test suite at once, a sanitizer) may take long to show it; a program that ended
+        instead fails at once with what it said."""
+        if timeout is None:
+            timeout = 60 if os.environ.get("PC_SANITIZED") == "1" else 30
         deadline = time.monotonic() + timeout
+        started = self.programs[-1] if self.programs else None
         while time.monotonic() < deadline:
             found = self.xdotool("search", "--onlyvisible", "--name", f"^{title}$").split()
             if found:
                 self.xdotool("windowfocus", "--sync", found[0])
                 return found[0]
+            if started is not None and started.poll() is not None:
+                err = started.stderr.read().decode("utf-8", "replace") if started.stderr else ""
+                raise AssertionError(f"no window {title!r}: the program ended with exit code "
+                                     f"{started.returncode}: {err.strip()}")
             time.sleep(0.1)
         raise AssertionError(f"no window {title!r} within {timeout} s")
 
