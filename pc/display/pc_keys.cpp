@@ -7,18 +7,23 @@ namespace pc::display {
 
 namespace {
 
-// Set-1 codes of the letters A..Z.
-constexpr uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+// The letters A..Z.
+constexpr Scan kLetters[26] = {Scan::a, Scan::b, Scan::c, Scan::d, Scan::e, Scan::f, Scan::g,
+                               Scan::h, Scan::i, Scan::j, Scan::k, Scan::l, Scan::m, Scan::n,
+                               Scan::o, Scan::p, Scan::q, Scan::r, Scan::s, Scan::t, Scan::u,
+                               Scan::v, Scan::w, Scan::x, Scan::y, Scan::z};
 
-constexpr uint8_t kScanOne = 0x02, kScanZero = 0x0B, kScanTwo = 0x03, kScanSix = 0x07;
-constexpr uint8_t kScanMinus = 0x0C, kScanEquals = 0x0D, kScanLeftBracket = 0x1A;
-constexpr uint8_t kScanRightBracket = 0x1B, kScanBackslash = 0x2B, kScanSpace = 0x39;
+// A key without a character: the scan code `step` keys on from `scan`.
+constexpr BiosKey extended(Scan scan, int step = 0) {
+    return {0, scan_code(scan, step)};
+}
+
+constexpr BiosKey typed(uint8_t ch, Scan scan) {
+    return {ch, scan_code(scan)};
+}
 
 bool is_letter_scan(uint8_t scan) {
-    return std::find(std::begin(kLetterScans), std::end(kLetterScans), scan) !=
-           std::end(kLetterScans);
+    return std::find(std::begin(kLetters), std::end(kLetters), Scan{scan}) != std::end(kLetters);
 }
 
 // The pairs of a key by modifier.
@@ -28,43 +33,55 @@ struct Variants {
 
 Variants variants(PcKey key) {
     if (key <= PcKey::F10) {
-        const uint8_t i = static_cast<uint8_t>(key);
-        return {{0, uint8_t(0x3B + i)},
-                {0, uint8_t(0x54 + i)},
-                {0, uint8_t(0x5E + i)},
-                {0, uint8_t(0x68 + i)}};
+        const int i = static_cast<int>(key);
+        return {extended(Scan::f1, i), extended(Scan::shift_f1, i), extended(Scan::ctrl_f1, i),
+                extended(Scan::alt_f1, i)};
     }
     switch (key) {
         case PcKey::F11:
-            return {{0, 0x85}, {0, 0x87}, {0, 0x89}, {0, 0x8B}};
+            return {extended(Scan::f11), extended(Scan::shift_f11), extended(Scan::ctrl_f11),
+                    extended(Scan::alt_f11)};
         case PcKey::Esc:
-            return {{27, 0x01}, {27, 0x01}, {27, 0x01}, {0, 0x01}};
+            return {typed(27, Scan::escape), typed(27, Scan::escape), typed(27, Scan::escape),
+                    extended(Scan::escape)};
         case PcKey::Backspace:
-            return {{8, 0x0E}, {8, 0x0E}, {127, 0x0E}, {0, 0x0E}};
+            return {typed(8, Scan::backspace), typed(8, Scan::backspace),
+                    typed(127, Scan::backspace), extended(Scan::backspace)};
         case PcKey::Tab:
-            return {{9, 0x0F}, {0, 0x0F}, {0, 0x94}, {0, 0xA5}};
+            return {typed(9, Scan::tab), extended(Scan::tab), extended(Scan::ctrl_tab),
+                    extended(Scan::alt_tab)};
         case PcKey::Enter:
-            return {{13, 0x1C}, {13, 0x1C}, {10, 0x1C}, {}};
+            return {typed(13, Scan::enter), typed(13, Scan::enter), typed(10, Scan::enter), {}};
         case PcKey::Home:
-            return {{0, 0x47}, {0, 0x47}, {0, 0x77}, {0, 0x97}};
+            return {extended(Scan::home), extended(Scan::home), extended(Scan::ctrl_home),
+                    extended(Scan::alt_home)};
         case PcKey::Up:
-            return {{0, 0x48}, {0, 0x48}, {0, 0x8D}, {0, 0x98}};
+            return {extended(Scan::up), extended(Scan::up), extended(Scan::ctrl_up),
+                    extended(Scan::alt_up)};
         case PcKey::PgUp:
-            return {{0, 0x49}, {0, 0x49}, {0, 0x84}, {0, 0x99}};
+            return {extended(Scan::pg_up), extended(Scan::pg_up), extended(Scan::ctrl_pg_up),
+                    extended(Scan::alt_pg_up)};
         case PcKey::Left:
-            return {{0, 0x4B}, {0, 0x4B}, {0, 0x73}, {0, 0x9B}};
+            return {extended(Scan::left), extended(Scan::left), extended(Scan::ctrl_left),
+                    extended(Scan::alt_left)};
         case PcKey::Right:
-            return {{0, 0x4D}, {0, 0x4D}, {0, 0x74}, {0, 0x9D}};
+            return {extended(Scan::right), extended(Scan::right), extended(Scan::ctrl_right),
+                    extended(Scan::alt_right)};
         case PcKey::End:
-            return {{0, 0x4F}, {0, 0x4F}, {0, 0x75}, {0, 0x9F}};
+            return {extended(Scan::end), extended(Scan::end), extended(Scan::ctrl_end),
+                    extended(Scan::alt_end)};
         case PcKey::Down:
-            return {{0, 0x50}, {0, 0x50}, {0, 0x91}, {0, 0xA0}};
+            return {extended(Scan::down), extended(Scan::down), extended(Scan::ctrl_down),
+                    extended(Scan::alt_down)};
         case PcKey::PgDn:
-            return {{0, 0x51}, {0, 0x51}, {0, 0x76}, {0, 0xA1}};
+            return {extended(Scan::pg_dn), extended(Scan::pg_dn), extended(Scan::ctrl_pg_dn),
+                    extended(Scan::alt_pg_dn)};
         case PcKey::Ins:
-            return {{0, 0x52}, {0, 0x52}, {0, 0x92}, {0, 0xA2}};
+            return {extended(Scan::ins), extended(Scan::ins), extended(Scan::ctrl_ins),
+                    extended(Scan::alt_ins)};
         default:  // Del
-            return {{0, 0x53}, {0, 0x53}, {0, 0x93}, {0, 0xA3}};
+            return {extended(Scan::del), extended(Scan::del), extended(Scan::ctrl_del),
+                    extended(Scan::alt_del)};
     }
 }
 
@@ -76,25 +93,25 @@ BiosKey bios_key(PcKey key, Modifiers mods) {
 }
 
 uint8_t letter_scan_code(int letter) {
-    return letter >= 0 && letter < 26 ? kLetterScans[letter] : 0;
+    return letter >= 0 && letter < 26 ? scan_code(kLetters[letter]) : 0;
 }
 
 std::optional<BiosKey> ctrl_typing_key(uint8_t scan, int letter) {
     if (letter >= 0 && letter < 26) return BiosKey{uint8_t(letter + 1), scan};
-    switch (scan) {
-        case kScanTwo:
+    switch (Scan{scan}) {
+        case Scan::digit2:
             return BiosKey{0, scan};
-        case kScanSix:
+        case Scan::digit6:
             return BiosKey{0x1E, scan};
-        case kScanMinus:
+        case Scan::minus:
             return BiosKey{0x1F, scan};
-        case kScanLeftBracket:
+        case Scan::left_bracket:
             return BiosKey{0x1B, scan};
-        case kScanRightBracket:
+        case Scan::right_bracket:
             return BiosKey{0x1D, scan};
-        case kScanBackslash:
+        case Scan::backslash:
             return BiosKey{0x1C, scan};
-        case kScanSpace:
+        case Scan::space:
             return BiosKey{0x20, scan};
         default:
             return std::nullopt;
@@ -103,13 +120,14 @@ std::optional<BiosKey> ctrl_typing_key(uint8_t scan, int letter) {
 
 std::optional<BiosKey> alt_typing_key(uint8_t scan) {
     if (is_letter_scan(scan)) return BiosKey{0, scan};
-    if (scan >= kScanOne && scan <= kScanZero) return BiosKey{0, uint8_t(0x78 + (scan - kScanOne))};
-    switch (scan) {
-        case kScanMinus:
-            return BiosKey{0, 0x82};
-        case kScanEquals:
-            return BiosKey{0, 0x83};
-        case kScanSpace:
+    if (scan >= scan_code(Scan::digit1) && scan <= scan_code(Scan::digit0))
+        return extended(Scan::alt_digit1, scan - scan_code(Scan::digit1));
+    switch (Scan{scan}) {
+        case Scan::minus:
+            return extended(Scan::alt_minus);
+        case Scan::equals:
+            return extended(Scan::alt_equals);
+        case Scan::space:
             return BiosKey{0x20, scan};
         default:
             return std::nullopt;

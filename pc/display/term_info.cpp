@@ -115,9 +115,9 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
         // Single bytes (a Backspace described as ^H, say) are decoded as bytes already.
         if (bytes.size() > 1 && key_by_name(key_name, key)) info.keys.push_back({bytes, key});
     }
-    if (std::string kcbt = raw_cap("kcbt"); kcbt.size() > 1) info.keys.push_back({kcbt, {0, 0x0F}});
-    if (std::string kf11 = raw_cap("kf11"); kf11.size() > 1) info.keys.push_back({kf11, {0, 0x85}});
-    if (std::string kf12 = raw_cap("kf12"); kf12.size() > 1) info.keys.push_back({kf12, {0, 0x86}});
+    if (std::string kcbt = raw_cap("kcbt"); kcbt.size() > 1) info.keys.push_back({kcbt, kBackTab});
+    if (std::string kf11 = raw_cap("kf11"); kf11.size() > 1) info.keys.push_back({kf11, kF11});
+    if (std::string kf12 = raw_cap("kf12"); kf12.size() > 1) info.keys.push_back({kf12, kF12});
     return true;
 }
 

@@ -25,8 +25,6 @@ const BiosKey kEscape = named("Esc");
 const BiosKey kEnter = named("Enter");
 const BiosKey kBackspace = named("Backspace");
 const BiosKey kTab = named("Tab");
-constexpr BiosKey kBackTab{0, 0x0F};
-constexpr BiosKey kF11{0, 0x85}, kF12{0, 0x86};
 
 // The sequences of the xterm, VT220, rxvt and Linux-console families, for the keys a PC has.
 std::vector<KeyString> builtin_keys() {
@@ -56,8 +54,6 @@ std::vector<KeyString> builtin_keys() {
     add("F10", {"\x1b[21~"});
     add("Enter", {"\x1bOM"});
     keys.push_back({"\x1b[Z", kBackTab});
-    // F11 and F12, which the input scripts do not name (no program reads them; the pause key
-    // is one of them by default).
     keys.push_back({"\x1b[23~", kF11});
     keys.push_back({"\x1b[24~", kF12});
     // The keypad in application mode sends its characters as SS3 sequences.
@@ -82,15 +78,15 @@ BiosKey control_key(uint8_t c) {
         case 27:
             return kEscape;
         case 0:
-            return {0, 0x03};
+            return {0, scan_code(Scan::digit2)};
         case 28:
-            return {28, 0x2B};
+            return {28, scan_code(Scan::backslash)};
         case 29:
-            return {29, 0x1B};
+            return {29, scan_code(Scan::right_bracket)};
         case 30:
-            return {30, 0x07};
+            return {30, scan_code(Scan::digit6)};
         case 31:
-            return {31, 0x0C};
+            return {31, scan_code(Scan::minus)};
         default:
             return {c, key_for_char(static_cast<uint8_t>('a' + c - 1)).scan};
     }

@@ -46,25 +46,43 @@ std::optional<PcKey> pc_key(std::string_view key) {
 }
 
 // The set-1 scan code of a typing key by its `code`; 0 for keys the PC lacks.
-uint8_t scan_code(std::string_view code) {
+uint8_t typing_scan_code(std::string_view code) {
     if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
         return letter_scan_code(code[3] - 'A');
     if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
-        return code[5] == '0' ? 0x0B : static_cast<uint8_t>(0x02 + (code[5] - '1'));
-    static constexpr std::array<std::pair<std::string_view, uint8_t>, 27> kCodes{{
-        {"Minus", 0x0C},         {"Equal", 0x0D},          {"BracketLeft", 0x1A},
-        {"BracketRight", 0x1B},  {"Semicolon", 0x27},      {"Quote", 0x28},
-        {"Backquote", 0x29},     {"Backslash", 0x2B},      {"Comma", 0x33},
-        {"Period", 0x34},        {"Slash", 0x35},          {"Space", 0x39},
-        {"IntlBackslash", 0x56}, {"NumpadMultiply", 0x37}, {"NumpadSubtract", 0x4A},
-        {"NumpadAdd", 0x4E},     {"NumpadDivide", 0x35},   {"Numpad7", 0x47},
-        {"Numpad8", 0x48},       {"Numpad9", 0x49},        {"Numpad4", 0x4B},
-        {"Numpad5", 0x4C},       {"Numpad6", 0x4D},        {"Numpad1", 0x4F},
-        {"Numpad2", 0x50},       {"Numpad3", 0x51},        {"Numpad0", 0x52},
+        return code[5] == '0' ? scan_code(Scan::digit0) : scan_code(Scan::digit1, code[5] - '1');
+    static constexpr std::array<std::pair<std::string_view, Scan>, 28> kCodes{{
+        {"Minus", Scan::minus},
+        {"Equal", Scan::equals},
+        {"BracketLeft", Scan::left_bracket},
+        {"BracketRight", Scan::right_bracket},
+        {"Semicolon", Scan::semicolon},
+        {"Quote", Scan::quote},
+        {"Backquote", Scan::grave},
+        {"Backslash", Scan::backslash},
+        {"Comma", Scan::comma},
+        {"Period", Scan::period},
+        {"Slash", Scan::slash},
+        {"Space", Scan::space},
+        {"IntlBackslash", Scan::intl_backslash},
+        {"NumpadMultiply", Scan::keypad_star},
+        {"NumpadSubtract", Scan::keypad_minus},
+        {"NumpadAdd", Scan::keypad_plus},
+        {"NumpadDivide", Scan::slash},
+        {"Numpad7", Scan::home},
+        {"Numpad8", Scan::up},
+        {"Numpad9", Scan::pg_up},
+        {"Numpad4", Scan::left},
+        {"Numpad5", Scan::keypad_5},
+        {"Numpad6", Scan::right},
+        {"Numpad1", Scan::end},
+        {"Numpad2", Scan::down},
+        {"Numpad3", Scan::pg_dn},
+        {"Numpad0", Scan::ins},
+        {"NumpadDecimal", Scan::del},
     }};
     for (const auto& [name, scan] : kCodes)
-        if (name == code) return scan;
-    if (code == "NumpadDecimal") return 0x53;
+        if (name == code) return scan_code(scan);
     return 0;
 }
 
@@ -81,7 +99,7 @@ std::optional<BiosKey> web_key(const WebKeyEvent& e) {
         if (key == BiosKey{}) return std::nullopt;
         return key;
     }
-    const uint8_t scan = scan_code(e.code);
+    const uint8_t scan = typing_scan_code(e.code);
     if (alt) return scan ? alt_typing_key(scan) : std::nullopt;
     if (ctrl) {
         const char32_t c = e.character | 0x20;  // the letter of the host's layout, either case

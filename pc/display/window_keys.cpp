@@ -110,70 +110,42 @@ std::optional<char32_t> next_utf8(std::string_view s, size_t& pos) {
 
 uint8_t bios_scan_code(SDL_Scancode code) {
     if (is_letter(code)) return letter_scan_code(code - SDL_SCANCODE_A);
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0)
-        return static_cast<uint8_t>(0x02 + (code - SDL_SCANCODE_1));
-    switch (code) {
-        case SDL_SCANCODE_MINUS:
-            return 0x0C;
-        case SDL_SCANCODE_EQUALS:
-            return 0x0D;
-        case SDL_SCANCODE_LEFTBRACKET:
-            return 0x1A;
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return 0x1B;
-        case SDL_SCANCODE_SEMICOLON:
-            return 0x27;
-        case SDL_SCANCODE_APOSTROPHE:
-            return 0x28;
-        case SDL_SCANCODE_GRAVE:
-            return 0x29;
-        case SDL_SCANCODE_BACKSLASH:
-            return 0x2B;
-        case SDL_SCANCODE_NONUSHASH:
-            return 0x2B;
-        case SDL_SCANCODE_COMMA:
-            return 0x33;
-        case SDL_SCANCODE_PERIOD:
-            return 0x34;
-        case SDL_SCANCODE_SLASH:
-            return 0x35;
-        case SDL_SCANCODE_SPACE:
-            return 0x39;
-        case SDL_SCANCODE_NONUSBACKSLASH:
-            return 0x56;
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return 0x37;
-        case SDL_SCANCODE_KP_MINUS:
-            return 0x4A;
-        case SDL_SCANCODE_KP_PLUS:
-            return 0x4E;
-        case SDL_SCANCODE_KP_DIVIDE:
-            return 0x35;
-        case SDL_SCANCODE_KP_7:
-            return 0x47;
-        case SDL_SCANCODE_KP_8:
-            return 0x48;
-        case SDL_SCANCODE_KP_9:
-            return 0x49;
-        case SDL_SCANCODE_KP_4:
-            return 0x4B;
-        case SDL_SCANCODE_KP_5:
-            return 0x4C;
-        case SDL_SCANCODE_KP_6:
-            return 0x4D;
-        case SDL_SCANCODE_KP_1:
-            return 0x4F;
-        case SDL_SCANCODE_KP_2:
-            return 0x50;
-        case SDL_SCANCODE_KP_3:
-            return 0x51;
-        case SDL_SCANCODE_KP_0:
-            return 0x52;
-        case SDL_SCANCODE_KP_PERIOD:
-            return 0x53;
-        default:
-            return 0;
-    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0)  // 1 .. 9, 0 as the PC has them
+        return scan_code(Scan::digit1, code - SDL_SCANCODE_1);
+    static constexpr std::pair<SDL_Scancode, Scan> kKeys[] = {
+        {SDL_SCANCODE_MINUS, Scan::minus},
+        {SDL_SCANCODE_EQUALS, Scan::equals},
+        {SDL_SCANCODE_LEFTBRACKET, Scan::left_bracket},
+        {SDL_SCANCODE_RIGHTBRACKET, Scan::right_bracket},
+        {SDL_SCANCODE_SEMICOLON, Scan::semicolon},
+        {SDL_SCANCODE_APOSTROPHE, Scan::quote},
+        {SDL_SCANCODE_GRAVE, Scan::grave},
+        {SDL_SCANCODE_BACKSLASH, Scan::backslash},
+        {SDL_SCANCODE_NONUSHASH, Scan::backslash},
+        {SDL_SCANCODE_COMMA, Scan::comma},
+        {SDL_SCANCODE_PERIOD, Scan::period},
+        {SDL_SCANCODE_SLASH, Scan::slash},
+        {SDL_SCANCODE_SPACE, Scan::space},
+        {SDL_SCANCODE_NONUSBACKSLASH, Scan::intl_backslash},
+        {SDL_SCANCODE_KP_MULTIPLY, Scan::keypad_star},
+        {SDL_SCANCODE_KP_MINUS, Scan::keypad_minus},
+        {SDL_SCANCODE_KP_PLUS, Scan::keypad_plus},
+        {SDL_SCANCODE_KP_DIVIDE, Scan::slash},
+        {SDL_SCANCODE_KP_7, Scan::home},
+        {SDL_SCANCODE_KP_8, Scan::up},
+        {SDL_SCANCODE_KP_9, Scan::pg_up},
+        {SDL_SCANCODE_KP_4, Scan::left},
+        {SDL_SCANCODE_KP_5, Scan::keypad_5},
+        {SDL_SCANCODE_KP_6, Scan::right},
+        {SDL_SCANCODE_KP_1, Scan::end},
+        {SDL_SCANCODE_KP_2, Scan::down},
+        {SDL_SCANCODE_KP_3, Scan::pg_dn},
+        {SDL_SCANCODE_KP_0, Scan::ins},
+        {SDL_SCANCODE_KP_PERIOD, Scan::del},
+    };
+    for (const auto& [host, scan] : kKeys)
+        if (host == code) return scan_code(scan);
+    return 0;
 }
 
 bool is_host_key(const HostKey& key, SDL_Scancode code, SDL_Keycode sym, uint16_t mod) {

@@ -21,6 +21,11 @@ struct TermEvent {
     bool operator==(const TermEvent&) const = default;
 };
 
+// The keys a terminal may describe that the input scripts do not name: Shift+Tab, F11 and F12
+// (no program reads them; the pause key is one of them by default).
+inline constexpr BiosKey kBackTab{0, scan_code(Scan::tab)};
+inline constexpr BiosKey kF11{0, scan_code(Scan::f11)}, kF12{0, scan_code(Scan::f12)};
+
 // One key string a terminal describes (from terminfo) and the key it stands for.
 struct KeyString {
     std::string bytes;
