@@ -88,6 +88,9 @@ class WebTest(unittest.TestCase):
         keys = ["F", "Enter"]
         native = run("roster", script_of(keys) + "dump shown\n")
         self.open("roster")
+        # roster takes no argument: no field asks for one.
+        self.assertEqual(self.page.evaluate(
+            "getComputedStyle(document.getElementById('start')).display"), "none")
         self.type(keys)
         self.assert_canvas_shows(native.dump("shown"))
 
