@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -100,18 +102,72 @@ std::vector<int> starts(int source, int size) {
     return first;
 }
 
+constexpr uint64_t kEachByte = 0x0101010101010101ull;
+
+// One bit for each of the 320 columns of a band of rows.
+using Columns = std::array<uint64_t, kGraphicsWidth / 64>;
+
+// The columns where rows y0 to y1 of `pixels` hold an index other than `index`, eight pixels
+// at a time.
+Columns columns_not_of(const uint8_t* pixels, int y0, int y1, uint8_t index) {
+    Columns marked{};
+    const uint64_t same = index * kEachByte;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = pixels + y * kGraphicsWidth;
+        for (int x = 0; x < kGraphicsWidth; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, row + x, 8);
+            if (eight == same) continue;
+            for (int k = 0; k < 8; ++k)
+                if (row[x + k] != index) marked[(x + k) / 64] |= uint64_t{1} << ((x + k) % 64);
+        }
+    }
+    return marked;
+}
+
+// The ink of the block of columns x0 to x1 and rows y0 to y1: of its pixels, the one that
+// stands out most from the background `back`, as strongly as they cover it.
+Ink weigh_block(const uint8_t* pixels, int x0, int x1, int y0, int y1,
+                const std::array<int, 256>& contrast, const PixelColours& colours, Rgb back,
+                ColourDepth depth) {
+    uint8_t best = pixels[y0 * kGraphicsWidth + x0];
+    const int area = (y1 - y0) * (x1 - x0);
+    if (area == 1) return colours.ink[best];
+    int covered = 0, most = contrast[best];
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = pixels + y * kGraphicsWidth;
+        for (int x = x0; x < x1; ++x) {
+            const int c = contrast[row[x]];
+            covered += c > 0;
+            if (c > most) most = c, best = row[x];
+        }
+    }
+    // Strength in thousandths: 400 for a lone pixel, full from two thirds covered on.
+    const int strength = std::min(1000, 400 + 900 * covered / area);
+    if (covered == 0 || strength == 1000) return colours.ink[best];
+    const Rgb c = colours.rgb[best];
+    auto mix = [&](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(from + (to - from) * strength / 1000);
+    };
+    return ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
+}
+
 }  // namespace
 
-std::vector<Ink> scale_pixels(const uint8_t* pixels, const DacEntry* dac, int width, int height,
-                              ColourDepth depth) {
-    std::array<Rgb, 256> rgb;
-    std::array<Ink, 256> palette;
+PixelColours pixel_colours(const DacEntry* dac, ColourDepth depth) {
+    PixelColours c;
     for (int i = 0; i < 256; ++i) {
-        rgb[i] = {widen_dac(dac[i][0]), widen_dac(dac[i][1]), widen_dac(dac[i][2])};
-        palette[i] = ink_for_rgb(rgb[i], depth);
+        c.rgb[i] = {widen_dac(dac[i][0]), widen_dac(dac[i][1]), widen_dac(dac[i][2])};
+        c.ink[i] = ink_for_rgb(c.rgb[i], depth);
     }
+    return c;
+}
+
+void scale_pixels(const uint8_t* pixels, const PixelColours& colours, int width, int height,
+                  ColourDepth depth, std::vector<Ink>& out) {
+    const std::array<Ink, 256>& palette = colours.ink;
     const std::vector<int> xs = starts(kGraphicsWidth, width), ys = starts(kGraphicsHeight, height);
-    std::vector<Ink> out(static_cast<size_t>(width) * height);
+    out.resize(static_cast<size_t>(width) * height);
     Ink* ink = out.data();
     // At full size and scaled up every target pixel shows one of the machine's.
     if (width >= kGraphicsWidth && height >= kGraphicsHeight) {
@@ -119,7 +175,7 @@ std::vector<Ink> scale_pixels(const uint8_t* pixels, const DacEntry* dac, int wi
             const uint8_t* row = pixels + ys[ty] * kGraphicsWidth;
             for (int tx = 0; tx < width; ++tx) *ink++ = palette[row[xs[tx]]];
         }
-        return out;
+        return;
     }
     // Scaling down keeps one-pixel lines visible: each target pixel shows, of the pixels it
     // covers, the one that stands out most from the picture's background (its most common
@@ -131,7 +187,7 @@ std::vector<Ink> scale_pixels(const uint8_t* pixels, const DacEntry* dac, int wi
     for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; i += 8) {
         uint64_t eight;
         std::memcpy(&eight, pixels + i, 8);
-        if (eight == (eight & 0xFF) * 0x0101010101010101ull) {
+        if (eight == (eight & 0xFF) * kEachByte) {
             tally[0][eight & 0xFF] += 8;
         } else {
             for (int k = 0; k < 8; ++k) ++tally[k & 3][pixels[i + k]];
@@ -141,42 +197,30 @@ std::vector<Ink> scale_pixels(const uint8_t* pixels, const DacEntry* dac, int wi
     for (int c = 0; c < 256; ++c) count[c] = tally[0][c] + tally[1][c] + tally[2][c] + tally[3][c];
     const auto background =
         static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
-    const Rgb back = rgb[background];
+    const Rgb back = colours.rgb[background];
     std::array<int, 256> contrast;
-    for (int i = 0; i < 256; ++i) contrast[i] = distance2(rgb[i], back);
-    for (int ty = 0; ty < height; ++ty) {
+    for (int i = 0; i < 256; ++i) contrast[i] = distance2(colours.rgb[i], back);
+    // Scaled down, the columns of each target pixel are its own: a block all in the
+    // background's own index shows the background, so a band of rows is filled with it and
+    // only the blocks over the columns marked as holding anything else are weighed.
+    std::array<int, kGraphicsWidth> target_of;
+    for (int tx = 0; tx < width; ++tx)
+        for (int x = xs[tx]; x < std::max(xs[tx] + 1, xs[tx + 1]); ++x) target_of[x] = tx;
+    for (int ty = 0; ty < height; ++ty, ink += width) {
         const int y0 = ys[ty], y1 = std::max(y0 + 1, ys[ty + 1]);
-        for (int tx = 0; tx < width; ++tx) {
-            const int x0 = xs[tx], x1 = std::max(x0 + 1, xs[tx + 1]);
-            const int area = (y1 - y0) * (x1 - x0);
-            uint8_t best = pixels[y0 * kGraphicsWidth + x0];
-            if (area == 1) {
-                *ink++ = palette[best];
-                continue;
-            }
-            int covered = 0, most = contrast[best];
-            for (int y = y0; y < y1; ++y) {
-                const uint8_t* row = pixels + y * kGraphicsWidth;
-                for (int x = x0; x < x1; ++x) {
-                    const int c = contrast[row[x]];
-                    covered += c > 0;
-                    if (c > most) most = c, best = row[x];
-                }
-            }
-            // Strength in thousandths: 400 for a lone pixel, full from two thirds covered on.
-            const int strength = std::min(1000, 400 + 900 * covered / area);
-            if (covered == 0 || strength == 1000) {
-                *ink++ = palette[best];
-            } else {
-                const Rgb c = rgb[best];
-                auto mix = [&](uint8_t from, uint8_t to) {
-                    return static_cast<uint8_t>(from + (to - from) * strength / 1000);
-                };
-                *ink++ = ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
+        std::fill(ink, ink + width, palette[background]);
+        const Columns other = columns_not_of(pixels, y0, y1, background);
+        int done = -1;
+        for (int word = 0; word < static_cast<int>(other.size()); ++word) {
+            for (uint64_t bits = other[word]; bits != 0; bits &= bits - 1) {
+                const int tx = target_of[word * 64 + std::countr_zero(bits)];
+                if (tx == done) continue;
+                done = tx;
+                const int x0 = xs[tx], x1 = std::max(x0 + 1, xs[tx + 1]);
+                ink[tx] = weigh_block(pixels, x0, x1, y0, y1, contrast, colours, back, depth);
             }
         }
     }
-    return out;
 }
 
 namespace {
@@ -194,9 +238,10 @@ void draw_pointer(std::vector<Ink>& inks, const GraphicsPlace& g, int tip_x, int
     }
 }
 
-void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
+void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth,
+                      const PixelColours& colours, std::vector<Ink>& inks) {
     const GraphicsPlace g = graphics_place(p.columns, p.rows);
-    std::vector<Ink> inks = scale_pixels(frame.pixels, frame.dac, g.width, g.height, depth);
+    scale_pixels(frame.pixels, colours, g.width, g.height, depth, inks);
     if (frame.pointer.shown) {
         int x = std::clamp(frame.pointer.x / 2, 0, kGraphicsWidth - 1) * g.width / kGraphicsWidth;
         int y =
@@ -211,13 +256,13 @@ void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
     p.width = g.width;
     p.height = g.height / 2;
     p.cells.resize(static_cast<size_t>(p.width) * p.height);
+    TermCell* cell = p.cells.data();
     for (int cy = 0; cy < p.height; ++cy) {
-        for (int x = 0; x < g.width; ++x) {
-            Ink upper = inks[static_cast<size_t>(2 * cy) * g.width + x];
-            Ink lower = inks[static_cast<size_t>(2 * cy + 1) * g.width + x];
-            TermCell& cell = p.cells[static_cast<size_t>(cy) * p.width + x];
-            cell = upper == lower ? TermCell{U' ', {upper, upper, false}}
-                                  : TermCell{kUpperHalfBlock, {upper, lower, false}};
+        const Ink* upper = inks.data() + static_cast<size_t>(2 * cy) * g.width;
+        const Ink* lower = upper + g.width;
+        for (int x = 0; x < g.width; ++x, ++cell) {
+            cell->glyph = upper[x] == lower[x] ? U' ' : kUpperHalfBlock;
+            cell->style = {upper[x], lower[x], false};
         }
     }
 }
@@ -232,19 +277,35 @@ GraphicsPlace graphics_place(int columns, int rows) {
     return {(columns - width) / 2, (rows - height / 2) / 2, width, height};
 }
 
-TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
-                    std::string_view program) {
-    TermPicture p;
+const PixelColours& Composer::colours(const DacEntry* dac, ColourDepth depth) {
+    if (colours_depth_ != depth || !std::equal(dac, dac + 256, colours_dac_.begin())) {
+        colours_ = pixel_colours(dac, depth);
+        colours_depth_ = depth;
+        std::copy(dac, dac + 256, colours_dac_.begin());
+    }
+    return colours_;
+}
+
+TermPicture& Composer::compose(const Frame& frame, int columns, int rows, ColourDepth depth,
+                               std::string_view program) {
+    TermPicture& p = picture_;
     p.columns = std::max(columns, 1);
     p.rows = std::max(rows, 1);
     p.margin = blank_cell(depth);
+    p.cursor = {};
     if (frame.mode == kModeGraphics)
-        compose_graphics(p, frame, depth);
+        compose_graphics(p, frame, depth, colours(frame.dac, depth), inks_);
     else if (p.columns >= kScreenColumns && p.rows >= kScreenRows)
         compose_text(p, frame, depth);
     else
         compose_notice(p, program);
     return p;
+}
+
+TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
+                    std::string_view program) {
+    Composer composer;
+    return std::move(composer.compose(frame, columns, rows, depth, program));
 }
 
 std::string full_picture_notice(std::string_view program) {

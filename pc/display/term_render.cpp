@@ -17,6 +17,12 @@ constexpr char32_t kUpperHalfBlock = U'\u2580';
 // Matches no cell of a picture: what the renderer holds for a cell it has not sent.
 constexpr TermCell kUnknown{U'\0', {}};
 
+// The same as a == b, without a branch for each member: most cells of a picture are unchanged.
+bool same(const TermCell& a, const TermCell& b) {
+    return ((a.glyph ^ b.glyph) | (a.style.fg ^ b.style.fg) | (a.style.bg ^ b.style.bg) |
+            static_cast<uint32_t>(a.style.underline != b.style.underline)) == 0;
+}
+
 }  // namespace
 
 Renderer::Renderer(TermControls controls, ColourDepth depth, GlyphSpeller glyphs)
@@ -48,7 +54,7 @@ void Renderer::draw(const TermPicture& picture, std::string& out) {
     for (int row = 0; row < picture.height; ++row) {
         for (int column = 0; column < picture.width; ++column) {
             size_t i = static_cast<size_t>(row) * picture.width + column;
-            if (picture.cells[i] == shown_.cells[i]) continue;
+            if (same(picture.cells[i], shown_.cells[i])) continue;
             if (visible && !hidden_for_drawing) {
                 out += controls_.hide_cursor;
                 hidden_for_drawing = true;

@@ -131,6 +131,7 @@ class TerminalDisplay final : public Display {
     TermInfo info_;
     ColourDepth depth_ = ColourDepth::ansi16;
     std::unique_ptr<Renderer> renderer_;
+    Composer composer_;
     std::unique_ptr<KeyDecoder> decoder_;
     std::string enter_, leave_;  // what takes the terminal, and what gives it back
     int columns_ = 80, rows_ = 24;
@@ -386,7 +387,7 @@ void TerminalDisplay::draw() {
         send(out);
         return;
     }
-    TermPicture picture = compose(seen_.frame(), columns_, rows_, depth_, program_);
+    TermPicture& picture = composer_.compose(seen_.frame(), columns_, rows_, depth_, program_);
     // Once a run, mode 13h below full size says for two seconds what size shows all of it.
     const int64_t now = host_ns();
     if (!seen_.is_text() && graphics_place(columns_, rows_).width < kGraphicsWidth &&

@@ -77,10 +77,12 @@ TEST(TerminalScale, TheSameAsThePlainScalerAtEverySize) {
     const std::array<std::array<int, 2>, 7> sizes = {
         {{320, 240}, {320, 200}, {266, 198}, {64, 48}, {160, 120}, {1, 2}, {319, 238}}};
     for (ColourDepth depth : {ColourDepth::rgb, ColourDepth::indexed256, ColourDepth::ansi16})
-        for (auto [w, h] : sizes)
-            EXPECT_EQ(scale_pixels(pixels.data(), dac.data(), w, h, depth),
-                      plain_scale(pixels.data(), dac.data(), w, h, depth))
+        for (auto [w, h] : sizes) {
+            std::vector<Ink> inks;
+            scale_pixels(pixels.data(), pixel_colours(dac.data(), depth), w, h, depth, inks);
+            EXPECT_EQ(inks, plain_scale(pixels.data(), dac.data(), w, h, depth))
                 << w << "x" << h << " depth " << int(depth);
+        }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // centred, a notice when the terminal is too small for it, mode 13h in half-block cells scaled
 // to fit, and the mouse pointer. Pure.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,14 +26,41 @@ struct GraphicsPlace {
 // that does, centred.
 GraphicsPlace graphics_place(int columns, int rows);
 
-// Mode 13h's `pixels` in the colours of `dac` as `width` x `height` inks, row by row: each the
-// pixel it falls in at full size and scaled up; scaled down, of the pixels it covers, the one
-// that stands out most from the picture's most common colour, as strongly as they cover it.
-std::vector<Ink> scale_pixels(const uint8_t* pixels, const DacEntry* dac, int width, int height,
-                              ColourDepth depth);
+// The 256 colours of a DAC as 8-bit RGB and as the inks the terminal shows them in.
+struct PixelColours {
+    std::array<Rgb, 256> rgb;
+    std::array<Ink, 256> ink;
+};
+PixelColours pixel_colours(const DacEntry* dac, ColourDepth depth);
 
-// The terminal's picture of `frame` on a terminal of `columns` x `rows`; `program` names the
-// program in the notice shown when the text screen does not fit.
+// Mode 13h's `pixels` in `colours` as `width` x `height` inks into `out`, row by row: each the
+// pixel it falls in at full size and scaled up; scaled down, of the pixels it covers, the one
+// that stands out most from the picture's most common colour, as strongly as they cover it
+// (`width` is at most 320, as `graphics_place` gives it).
+void scale_pixels(const uint8_t* pixels, const PixelColours& colours, int width, int height,
+                  ColourDepth depth, std::vector<Ink>& out);
+
+// Composes the terminal's picture of frame after frame, keeping its buffers and the colours of
+// the last DAC, so that a display composing every refresh allocates nothing.
+class Composer {
+  public:
+    // The terminal's picture of `frame` on a terminal of `columns` x `rows`, valid until the
+    // next call; `program` names the program in the notice shown when the text screen does not
+    // fit.
+    TermPicture& compose(const Frame& frame, int columns, int rows, ColourDepth depth,
+                         std::string_view program);
+
+  private:
+    const PixelColours& colours(const DacEntry* dac, ColourDepth depth);
+
+    TermPicture picture_;
+    std::vector<Ink> inks_;
+    std::optional<ColourDepth> colours_depth_;
+    std::array<DacEntry, 256> colours_dac_{};
+    PixelColours colours_;
+};
+
+// The same, for one frame.
 TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
                     std::string_view program);
 
