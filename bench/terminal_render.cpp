@@ -51,7 +51,7 @@ void BM_GraphicsFrame(benchmark::State& state) {
             for (int x = 0; x < 320; ++x)
                 pixels[y * 320 + x] = ((x + shift) % 7 == 0 || (y + shift) % 7 == 0) ? 255 : 0;
         out.clear();
-        renderer.draw(composer.compose(frame, columns, rows, ColourDepth::indexed256, "bench"),
+        renderer.draw(composer.compose(frame, columns, rows, ColourDepth::indexed256, "bench", {}),
                       out);
         bytes += out.size();
     }
@@ -95,7 +95,7 @@ void BM_OrbitsFrame(benchmark::State& state) {
     for (auto _ : state) {
         out.clear();
         renderer.draw(
-            composer.compose(orbits.frame(n++), columns, rows, ColourDepth::indexed256, "bench"),
+            composer.compose(orbits.frame(n++), columns, rows, ColourDepth::indexed256, "bench", {}),
             out);
         benchmark::DoNotOptimize(out.data());
     }
@@ -167,7 +167,7 @@ void BM_TextFrameOneCell(benchmark::State& state) {
     for (auto _ : state) {
         text[2 * (i++ % 2000)] ^= 1;
         out.clear();
-        renderer.draw(composer.compose(frame, 120, 40, ColourDepth::indexed256, "bench"), out);
+        renderer.draw(composer.compose(frame, 120, 40, ColourDepth::indexed256, "bench", {}), out);
         benchmark::DoNotOptimize(out.data());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -107,20 +108,26 @@ constexpr uint64_t kEachByte = 0x0101010101010101ull;
 // One bit for each of the 320 columns of a band of rows.
 using Columns = std::array<uint64_t, kGraphicsWidth / 64>;
 
-// The columns where rows y0 to y1 of `pixels` hold an index other than `index`, eight pixels
-// at a time.
+// The columns where rows y0 to y1 of `pixels` hold an index other than `index`: the rows are
+// merged eight pixels at a time, and only the eights where any differs are looked into.
 Columns columns_not_of(const uint8_t* pixels, int y0, int y1, uint8_t index) {
-    Columns marked{};
+    constexpr int kEights = kGraphicsWidth / 8;
     const uint64_t same = index * kEachByte;
+    std::array<uint64_t, kEights> differs{};
     for (int y = y0; y < y1; ++y) {
         const uint8_t* row = pixels + y * kGraphicsWidth;
-        for (int x = 0; x < kGraphicsWidth; x += 8) {
+        for (int e = 0; e < kEights; ++e) {
             uint64_t eight;
-            std::memcpy(&eight, row + x, 8);
-            if (eight == same) continue;
-            for (int k = 0; k < 8; ++k)
-                if (row[x + k] != index) marked[(x + k) / 64] |= uint64_t{1} << ((x + k) % 64);
+            std::memcpy(&eight, row + 8 * e, 8);
+            differs[e] |= eight ^ same;
         }
+    }
+    Columns marked{};
+    for (int e = 0; e < kEights; ++e) {
+        if (differs[e] == 0) continue;
+        for (int k = 0; k < 8; ++k)
+            if ((differs[e] >> (8 * k)) & 0xFF)
+                marked[(8 * e + k) / 64] |= uint64_t{1} << ((8 * e + k) % 64);
     }
     return marked;
 }
@@ -152,6 +159,11 @@ Ink weigh_block(const uint8_t* pixels, int x0, int x1, int y0, int y1,
     return ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
 }
 
+// Below full size a target pixel covers several of the machine's, at it or above one.
+bool scales_down(int width, int height) {
+    return width < kGraphicsWidth || height < kGraphicsHeight;
+}
+
 }  // namespace
 
 PixelColours pixel_colours(const DacEntry* dac, ColourDepth depth) {
@@ -163,24 +175,7 @@ PixelColours pixel_colours(const DacEntry* dac, ColourDepth depth) {
     return c;
 }
 
-void scale_pixels(const uint8_t* pixels, const PixelColours& colours, int width, int height,
-                  ColourDepth depth, std::vector<Ink>& out) {
-    const std::array<Ink, 256>& palette = colours.ink;
-    const std::vector<int> xs = starts(kGraphicsWidth, width), ys = starts(kGraphicsHeight, height);
-    out.resize(static_cast<size_t>(width) * height);
-    Ink* ink = out.data();
-    // At full size and scaled up every target pixel shows one of the machine's.
-    if (width >= kGraphicsWidth && height >= kGraphicsHeight) {
-        for (int ty = 0; ty < height; ++ty) {
-            const uint8_t* row = pixels + ys[ty] * kGraphicsWidth;
-            for (int tx = 0; tx < width; ++tx) *ink++ = palette[row[xs[tx]]];
-        }
-        return;
-    }
-    // Scaling down keeps one-pixel lines visible: each target pixel shows, of the pixels it
-    // covers, the one that stands out most from the picture's background (its most common
-    // colour), as strongly as they cover it, but never below 40 % of that colour, so that a
-    // lone line in a block still shows where a plain average would all but lose it.
+uint8_t background_of(const uint8_t* pixels) {
     // Eight pixels at a time where they are one colour (most of a picture is its background),
     // else in four tallies, so that a run is not one long chain of increments of one counter.
     std::array<std::array<uint32_t, 256>, 4> tally{};
@@ -195,8 +190,30 @@ void scale_pixels(const uint8_t* pixels, const PixelColours& colours, int width,
     }
     std::array<uint32_t, 256> count;
     for (int c = 0; c < 256; ++c) count[c] = tally[0][c] + tally[1][c] + tally[2][c] + tally[3][c];
-    const auto background =
-        static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    return static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
+void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t background,
+                  int width, int height, ColourDepth depth, std::vector<Ink>& out,
+                  const std::vector<bool>* rows) {
+    const std::array<Ink, 256>& palette = colours.ink;
+    const std::vector<int> xs = starts(kGraphicsWidth, width), ys = starts(kGraphicsHeight, height);
+    out.resize(static_cast<size_t>(width) * height);
+    auto skip = [&](int ty) { return rows && !(*rows)[ty]; };
+    // At full size and scaled up every target pixel shows one of the machine's.
+    if (!scales_down(width, height)) {
+        for (int ty = 0; ty < height; ++ty) {
+            if (skip(ty)) continue;
+            const uint8_t* row = pixels + ys[ty] * kGraphicsWidth;
+            Ink* ink = out.data() + static_cast<size_t>(ty) * width;
+            for (int tx = 0; tx < width; ++tx) ink[tx] = palette[row[xs[tx]]];
+        }
+        return;
+    }
+    // Scaling down keeps one-pixel lines visible: each target pixel shows, of the pixels it
+    // covers, the one that stands out most from the picture's background (its most common
+    // colour), as strongly as they cover it, but never below 40 % of that colour, so that a
+    // lone line in a block still shows where a plain average would all but lose it.
     const Rgb back = colours.rgb[background];
     std::array<int, 256> contrast;
     for (int i = 0; i < 256; ++i) contrast[i] = distance2(colours.rgb[i], back);
@@ -206,9 +223,12 @@ void scale_pixels(const uint8_t* pixels, const PixelColours& colours, int width,
     std::array<int, kGraphicsWidth> target_of;
     for (int tx = 0; tx < width; ++tx)
         for (int x = xs[tx]; x < std::max(xs[tx] + 1, xs[tx + 1]); ++x) target_of[x] = tx;
-    for (int ty = 0; ty < height; ++ty, ink += width) {
+    const Ink background_ink = palette[background];
+    for (int ty = 0; ty < height; ++ty) {
+        if (skip(ty)) continue;
+        Ink* ink = out.data() + static_cast<size_t>(ty) * width;
         const int y0 = ys[ty], y1 = std::max(y0 + 1, ys[ty + 1]);
-        std::fill(ink, ink + width, palette[background]);
+        std::fill(ink, ink + width, background_ink);
         const Columns other = columns_not_of(pixels, y0, y1, background);
         int done = -1;
         for (int word = 0; word < static_cast<int>(other.size()); ++word) {
@@ -238,35 +258,6 @@ void draw_pointer(std::vector<Ink>& inks, const GraphicsPlace& g, int tip_x, int
     }
 }
 
-void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth,
-                      const PixelColours& colours, std::vector<Ink>& inks) {
-    const GraphicsPlace g = graphics_place(p.columns, p.rows);
-    scale_pixels(frame.pixels, colours, g.width, g.height, depth, inks);
-    if (frame.pointer.shown) {
-        int x = std::clamp(frame.pointer.x / 2, 0, kGraphicsWidth - 1) * g.width / kGraphicsWidth;
-        int y =
-            std::clamp<int>(frame.pointer.y, 0, kGraphicsHeight - 1) * g.height / kGraphicsHeight;
-        if (g.height >= kGraphicsHeight / 2)
-            draw_pointer(inks, g, x, y, kLargePointer, depth);
-        else
-            draw_pointer(inks, g, x, y, kSmallPointer, depth);
-    }
-    p.left = g.column;
-    p.top = g.row;
-    p.width = g.width;
-    p.height = g.height / 2;
-    p.cells.resize(static_cast<size_t>(p.width) * p.height);
-    TermCell* cell = p.cells.data();
-    for (int cy = 0; cy < p.height; ++cy) {
-        const Ink* upper = inks.data() + static_cast<size_t>(2 * cy) * g.width;
-        const Ink* lower = upper + g.width;
-        for (int x = 0; x < g.width; ++x, ++cell) {
-            cell->glyph = upper[x] == lower[x] ? U' ' : kUpperHalfBlock;
-            cell->style = {upper[x], lower[x], false};
-        }
-    }
-}
-
 }  // namespace
 
 GraphicsPlace graphics_place(int columns, int rows) {
@@ -277,35 +268,102 @@ GraphicsPlace graphics_place(int columns, int rows) {
     return {(columns - width) / 2, (rows - height / 2) / 2, width, height};
 }
 
-const PixelColours& Composer::colours(const DacEntry* dac, ColourDepth depth) {
-    if (colours_depth_ != depth || !std::equal(dac, dac + 256, colours_dac_.begin())) {
-        colours_ = pixel_colours(dac, depth);
-        colours_depth_ = depth;
-        std::copy(dac, dac + 256, colours_dac_.begin());
+bool Composer::take_colours(const DacEntry* dac, ColourDepth depth) {
+    if (colours_depth_ == depth && std::equal(dac, dac + 256, colours_dac_.begin())) return false;
+    colours_ = pixel_colours(dac, depth);
+    colours_depth_ = depth;
+    std::copy(dac, dac + 256, colours_dac_.begin());
+    return true;
+}
+
+void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
+    TermPicture& p = picture_;
+    const GraphicsPlace g = graphics_place(p.columns, p.rows);
+    const bool new_colours = take_colours(frame.dac, depth);
+    const uint8_t background = scales_down(g.width, g.height) ? background_of(frame.pixels) : 0;
+    // The last picture's rows are kept where the machine's rows under them did not change and
+    // nothing else about the picture did (the pointer is drawn over it, so not while it shows).
+    const bool keep = last_.keepable && !new_colours && last_.columns == p.columns &&
+                      last_.rows == p.rows && last_.background == background &&
+                      !frame.pointer.shown;
+    std::array<bool, kGraphicsHeight> changed;
+    for (int y = 0; y < kGraphicsHeight; ++y) {
+        const size_t at = static_cast<size_t>(y) * kGraphicsWidth;
+        changed[y] = !keep || std::memcmp(frame.pixels + at, last_pixels_.data() + at,
+                                          kGraphicsWidth) != 0;
+        if (changed[y])
+            std::memcpy(last_pixels_.data() + at, frame.pixels + at, kGraphicsWidth);
     }
-    return colours_;
+    const std::vector<int> ys = starts(kGraphicsHeight, g.height);
+    redo_.resize(g.height);
+    for (int ty = 0; ty < g.height; ++ty) {
+        const int y0 = ys[ty], y1 = std::max(y0 + 1, ys[ty + 1]);
+        redo_[ty] = std::any_of(changed.begin() + y0, changed.begin() + y1,
+                                [](bool c) { return c; });
+    }
+    scale_pixels(frame.pixels, colours_, background, g.width, g.height, depth, inks_, &redo_);
+    if (frame.pointer.shown) {
+        int x = std::clamp(frame.pointer.x / 2, 0, kGraphicsWidth - 1) * g.width / kGraphicsWidth;
+        int y =
+            std::clamp<int>(frame.pointer.y, 0, kGraphicsHeight - 1) * g.height / kGraphicsHeight;
+        if (g.height >= kGraphicsHeight / 2)
+            draw_pointer(inks_, g, x, y, kLargePointer, depth);
+        else
+            draw_pointer(inks_, g, x, y, kSmallPointer, depth);
+    }
+    p.left = g.column;
+    p.top = g.row;
+    p.width = g.width;
+    p.height = g.height / 2;
+    p.cells.resize(static_cast<size_t>(p.width) * p.height);
+    p.changed_rows.resize(p.height);
+    for (int cy = 0; cy < p.height; ++cy) {
+        p.changed_rows[cy] = redo_[2 * cy] || redo_[2 * cy + 1];
+        if (!p.changed_rows[cy]) continue;
+        const Ink* upper = inks_.data() + static_cast<size_t>(2 * cy) * g.width;
+        const Ink* lower = upper + g.width;
+        TermCell* cell = p.cells.data() + static_cast<size_t>(cy) * p.width;
+        for (int x = 0; x < g.width; ++x, ++cell) {
+            cell->glyph = upper[x] == lower[x] ? U' ' : kUpperHalfBlock;
+            cell->style = {upper[x], lower[x], false};
+        }
+    }
+    if (keep) p.follows = p.number;
+    last_ = {true, p.columns, p.rows, background};
 }
 
 TermPicture& Composer::compose(const Frame& frame, int columns, int rows, ColourDepth depth,
-                               std::string_view program) {
+                               std::string_view program, std::string_view notice) {
+    static std::atomic<uint64_t> pictures{0};
     TermPicture& p = picture_;
     p.columns = std::max(columns, 1);
     p.rows = std::max(rows, 1);
     p.margin = blank_cell(depth);
     p.cursor = {};
-    if (frame.mode == kModeGraphics)
-        compose_graphics(p, frame, depth, colours(frame.dac, depth), inks_);
-    else if (p.columns >= kScreenColumns && p.rows >= kScreenRows)
-        compose_text(p, frame, depth);
-    else
-        compose_notice(p, program);
+    p.follows = 0;
+    if (frame.mode == kModeGraphics) {
+        compose_graphics(frame, depth);
+    } else {
+        last_.keepable = false;
+        if (p.columns >= kScreenColumns && p.rows >= kScreenRows)
+            compose_text(p, frame, depth);
+        else
+            compose_notice(p, program);
+    }
+    p.number = ++pictures;
+    if (!notice.empty()) {
+        overlay_notice(p, notice);
+        // The next picture writes its top row anew.
+        last_.keepable = false;
+        if (p.follows != 0 && p.height > 0) p.changed_rows[0] = true;
+    }
     return p;
 }
 
 TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
                     std::string_view program) {
     Composer composer;
-    return std::move(composer.compose(frame, columns, rows, depth, program));
+    return std::move(composer.compose(frame, columns, rows, depth, program, {}));
 }
 
 std::string full_picture_notice(std::string_view program) {

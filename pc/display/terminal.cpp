@@ -387,15 +387,15 @@ void TerminalDisplay::draw() {
         send(out);
         return;
     }
-    TermPicture& picture = composer_.compose(seen_.frame(), columns_, rows_, depth_, program_);
     // Once a run, mode 13h below full size says for two seconds what size shows all of it.
     const int64_t now = host_ns();
     if (!seen_.is_text() && graphics_place(columns_, rows_).width < kGraphicsWidth &&
         notice_until_ns_ == 0)
         notice_until_ns_ = now + kNoticeNs;
     notice_showing_ = now < notice_until_ns_;
-    if (notice_showing_) overlay_notice(picture, full_picture_notice(program_));
-    renderer_->draw(picture, out);
+    renderer_->draw(composer_.compose(seen_.frame(), columns_, rows_, depth_, program_,
+                                      notice_showing_ ? full_picture_notice(program_) : ""),
+                    out);
     if (out.empty()) return;
     if (answers_.synchronized) {
         out.insert(0, kSyncStart);

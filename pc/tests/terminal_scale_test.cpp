@@ -79,7 +79,8 @@ TEST(TerminalScale, TheSameAsThePlainScalerAtEverySize) {
     for (ColourDepth depth : {ColourDepth::rgb, ColourDepth::indexed256, ColourDepth::ansi16})
         for (auto [w, h] : sizes) {
             std::vector<Ink> inks;
-            scale_pixels(pixels.data(), pixel_colours(dac.data(), depth), w, h, depth, inks);
+            scale_pixels(pixels.data(), pixel_colours(dac.data(), depth), background_of(pixels.data()),
+                         w, h, depth, inks);
             EXPECT_EQ(inks, plain_scale(pixels.data(), dac.data(), w, h, depth))
                 << w << "x" << h << " depth " << int(depth);
         }
