@@ -94,9 +94,9 @@ void BM_OrbitsFrame(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         out.clear();
-        renderer.draw(
-            composer.compose(orbits.frame(n++), columns, rows, ColourDepth::indexed256, "bench", {}),
-            out);
+        renderer.draw(composer.compose(orbits.frame(n++), columns, rows, ColourDepth::indexed256,
+                                       "bench", {}),
+                      out);
         benchmark::DoNotOptimize(out.data());
     }
 }

@@ -159,6 +159,28 @@ Ink weigh_block(const uint8_t* pixels, int x0, int x1, int y0, int y1,
     return ink_for_rgb({mix(back.r, c.r), mix(back.g, c.g), mix(back.b, c.b)}, depth);
 }
 
+using ColourCounts = std::array<uint32_t, 256>;
+
+// Counts the colours of mode 13h's `pixels`: eight at a time where they are one colour, as
+// most of a picture is its background.
+ColourCounts count_colours(const uint8_t* pixels) {
+    ColourCounts counts{};
+    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, pixels + i, 8);
+        if (eight == (eight & 0xFF) * kEachByte) {
+            counts[eight & 0xFF] += 8;
+        } else {
+            for (int k = 0; k < 8; ++k) ++counts[pixels[i + k]];
+        }
+    }
+    return counts;
+}
+
+uint8_t most_common(const ColourCounts& counts) {
+    return static_cast<uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
 // Below full size a target pixel covers several of the machine's, at it or above one.
 bool scales_down(int width, int height) {
     return width < kGraphicsWidth || height < kGraphicsHeight;
@@ -176,25 +198,11 @@ PixelColours pixel_colours(const DacEntry* dac, ColourDepth depth) {
 }
 
 uint8_t background_of(const uint8_t* pixels) {
-    // Eight pixels at a time where they are one colour (most of a picture is its background),
-    // else in four tallies, so that a run is not one long chain of increments of one counter.
-    std::array<std::array<uint32_t, 256>, 4> tally{};
-    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; i += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, pixels + i, 8);
-        if (eight == (eight & 0xFF) * kEachByte) {
-            tally[0][eight & 0xFF] += 8;
-        } else {
-            for (int k = 0; k < 8; ++k) ++tally[k & 3][pixels[i + k]];
-        }
-    }
-    std::array<uint32_t, 256> count;
-    for (int c = 0; c < 256; ++c) count[c] = tally[0][c] + tally[1][c] + tally[2][c] + tally[3][c];
-    return static_cast<uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    return most_common(count_colours(pixels));
 }
 
-void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t background,
-                  int width, int height, ColourDepth depth, std::vector<Ink>& out,
+void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t background, int width,
+                  int height, ColourDepth depth, std::vector<Ink>& out,
                   const std::vector<bool>* rows) {
     const std::array<Ink, 256>& palette = colours.ink;
     const std::vector<int> xs = starts(kGraphicsWidth, width), ys = starts(kGraphicsHeight, height);
@@ -280,26 +288,38 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
     TermPicture& p = picture_;
     const GraphicsPlace g = graphics_place(p.columns, p.rows);
     const bool new_colours = take_colours(frame.dac, depth);
-    const uint8_t background = scales_down(g.width, g.height) ? background_of(frame.pixels) : 0;
+    // The rows that differ from the last frame's, whose colour counts are moved along with them.
+    std::array<bool, kGraphicsHeight> changed;
+    for (int y = 0; y < kGraphicsHeight; ++y) {
+        const uint8_t* row = frame.pixels + y * kGraphicsWidth;
+        uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;
+        changed[y] = !pixels_known_;
+        for (int x = 0; x < kGraphicsWidth && pixels_known_; x += 8) {
+            uint64_t now, was;
+            std::memcpy(&now, row + x, 8);
+            std::memcpy(&was, last + x, 8);
+            if (now == was) continue;
+            changed[y] = true;
+            for (int k = 0; k < 8; ++k) --counts_[last[x + k]], ++counts_[row[x + k]];
+        }
+        if (changed[y]) std::memcpy(last, row, kGraphicsWidth);
+    }
+    if (!pixels_known_) {
+        counts_ = count_colours(last_pixels_.data());
+        pixels_known_ = true;
+    }
+    const uint8_t background = scales_down(g.width, g.height) ? most_common(counts_) : 0;
     // The last picture's rows are kept where the machine's rows under them did not change and
     // nothing else about the picture did (the pointer is drawn over it, so not while it shows).
     const bool keep = last_.keepable && !new_colours && last_.columns == p.columns &&
                       last_.rows == p.rows && last_.background == background &&
                       !frame.pointer.shown;
-    std::array<bool, kGraphicsHeight> changed;
-    for (int y = 0; y < kGraphicsHeight; ++y) {
-        const size_t at = static_cast<size_t>(y) * kGraphicsWidth;
-        changed[y] = !keep || std::memcmp(frame.pixels + at, last_pixels_.data() + at,
-                                          kGraphicsWidth) != 0;
-        if (changed[y])
-            std::memcpy(last_pixels_.data() + at, frame.pixels + at, kGraphicsWidth);
-    }
     const std::vector<int> ys = starts(kGraphicsHeight, g.height);
     redo_.resize(g.height);
     for (int ty = 0; ty < g.height; ++ty) {
         const int y0 = ys[ty], y1 = std::max(y0 + 1, ys[ty + 1]);
-        redo_[ty] = std::any_of(changed.begin() + y0, changed.begin() + y1,
-                                [](bool c) { return c; });
+        redo_[ty] = !keep || std::any_of(changed.begin() + y0, changed.begin() + y1,
+                                         [](bool c) { return c; });
     }
     scale_pixels(frame.pixels, colours_, background, g.width, g.height, depth, inks_, &redo_);
     if (frame.pointer.shown) {
@@ -329,7 +349,7 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
         }
     }
     if (keep) p.follows = p.number;
-    last_ = {true, p.columns, p.rows, background};
+    last_ = {!frame.pointer.shown, p.columns, p.rows, background};
 }
 
 TermPicture& Composer::compose(const Frame& frame, int columns, int rows, ColourDepth depth,

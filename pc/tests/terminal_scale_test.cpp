@@ -1,13 +1,18 @@
 // Mode 13h scaled for the terminal: the scaler with its precomputed spans and its one-to-one
-// path against the plain one, pixel by pixel, that works out every target pixel's block anew.
+// path against the plain one, pixel by pixel, that works out every target pixel's block anew;
+// and a composer kept across frames, which works out only the changed rows, against a picture
+// composed afresh for each frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pc/display/term_layout.h"
+#include "pc/display/term_render.h"
 
 namespace {
 
@@ -79,10 +84,99 @@ TEST(TerminalScale, TheSameAsThePlainScalerAtEverySize) {
     for (ColourDepth depth : {ColourDepth::rgb, ColourDepth::indexed256, ColourDepth::ansi16})
         for (auto [w, h] : sizes) {
             std::vector<Ink> inks;
-            scale_pixels(pixels.data(), pixel_colours(dac.data(), depth), background_of(pixels.data()),
-                         w, h, depth, inks);
+            scale_pixels(pixels.data(), pixel_colours(dac.data(), depth),
+                         background_of(pixels.data()), w, h, depth, inks);
             EXPECT_EQ(inks, plain_scale(pixels.data(), dac.data(), w, h, depth))
                 << w << "x" << h << " depth " << int(depth);
+        }
+}
+
+// Frames of a moving picture as orbits draws them (bodies on circles over black, two axes),
+// with the other things that change a picture: the pointer, a notice, the DAC, the
+// background, a text screen between, and refreshes where nothing changed.
+struct Frames {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(64000);
+    std::array<pc::DacEntry, 256> dac = pc::standard_vga_palette();
+    std::array<uint8_t, 4000> text{};
+
+    Frame frame(int n) {
+        std::fill(pixels.begin(), pixels.end(), n >= 33 && n < 36 ? 7 : 0);
+        for (int x = 0; x < 320; ++x) pixels[90 * 320 + x] = 8;
+        for (int y = 0; y < 200; ++y) pixels[y * 320 + 160] = 8;
+        const int t = n == 25 ? 24 : n;  // the same picture twice
+        for (int b = 0; b < 12; ++b) {
+            const double angle = t * (0.05 + b * 0.02) + b;
+            const int cx = 160 + int((10 + b * 12) * std::cos(angle));
+            const int cy = 90 + int((5 + b * 7) * std::sin(angle));
+            for (int y = cy - 1 - b % 3; y < cy + 2; ++y)
+                for (int x = cx - 1 - b % 4; x < cx + 2; ++x)
+                    if (x >= 0 && x < 320 && y >= 0 && y < 200) pixels[y * 320 + x] = 32 + b;
+        }
+        if (n == 20) dac[32] = {63, 0, 0};
+        Frame f;
+        f.mode = n == 30 ? pc::kModeColourText : pc::kModeGraphics;
+        f.text = text.data();
+        f.pixels = pixels.data();
+        f.dac = dac.data();
+        f.pointer.shown = n >= 10 && n < 13;
+        f.pointer.x = static_cast<int16_t>(300 + 2 * n);
+        f.pointer.y = static_cast<int16_t>(100 - n);
+        return f;
+    }
+};
+
+TermControls controls() {
+    TermControls c;
+    c.move = [](int row, int column) {
+        return "<" + std::to_string(row) + "," + std::to_string(column) + ">";
+    };
+    c.clear = "<clear>";
+    return c;
+}
+
+TEST(TerminalScale, TheSameAsThePlainScalerOnFramesOfAMovingPicture) {
+    Frames frames;
+    for (auto [w, h] : std::array<std::array<int, 2>, 3>{{{266, 198}, {66, 48}, {320, 240}}})
+        for (int n = 0; n < 40; ++n) {
+            const Frame f = frames.frame(n);
+            std::vector<Ink> inks;
+            scale_pixels(f.pixels, pixel_colours(f.dac, ColourDepth::indexed256),
+                         background_of(f.pixels), w, h, ColourDepth::indexed256, inks);
+            ASSERT_EQ(inks, plain_scale(f.pixels, f.dac, w, h, ColourDepth::indexed256))
+                << w << "x" << h << " frame " << n;
+        }
+}
+
+TEST(TerminalScale, AComposerKeptAcrossFramesSendsWhatFreshPicturesSend) {
+    const std::array<std::array<int, 2>, 4> sizes = {{{320, 100}, {80, 25}, {320, 120}, {65, 30}}};
+    for (ColourDepth depth : {ColourDepth::indexed256, ColourDepth::rgb})
+        for (auto [columns, rows] : sizes) {
+            Frames frames;
+            Composer composer;
+            Renderer kept(controls(), depth), fresh(controls(), depth);
+            for (int n = 0; n < 40; ++n) {
+                const Frame f = frames.frame(n);
+                const std::string notice = n >= 5 && n < 8 ? "a notice" : "";
+                const TermPicture& picture = composer.compose(f, columns, rows, depth, "x", notice);
+                TermPicture alone = compose(f, columns, rows, depth, "x");
+                if (!notice.empty()) overlay_notice(alone, notice);
+                ASSERT_EQ(picture.cells, alone.cells) << columns << "x" << rows << " frame " << n;
+                if (f.mode == pc::kModeGraphics && !f.pointer.shown && notice.empty()) {
+                    const GraphicsPlace g = graphics_place(columns, rows);
+                    const std::vector<Ink> plain =
+                        plain_scale(f.pixels, f.dac, g.width, g.height, depth);
+                    for (int i = 0; i < g.width * g.height / 2; ++i) {
+                        const int x = i % g.width, upper = i / g.width * 2 * g.width + x;
+                        ASSERT_EQ(picture.cells[i].style,
+                                  (Style{plain[upper], plain[upper + g.width], false}))
+                            << columns << "x" << rows << " frame " << n << " cell " << i;
+                    }
+                }
+                std::string from_kept, from_fresh;
+                kept.draw(picture, from_kept);
+                fresh.draw(alone, from_fresh);
+                ASSERT_EQ(from_kept, from_fresh) << columns << "x" << rows << " frame " << n;
+            }
         }
 }
 

@@ -41,8 +41,8 @@ uint8_t background_of(const uint8_t* pixels);
 // that stands out most from `background`, as strongly as they cover it (`width` is at most 320,
 // as `graphics_place` gives it). With `rows`, only the target rows marked in it are worked out
 // and the others keep what `out` holds.
-void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t background,
-                  int width, int height, ColourDepth depth, std::vector<Ink>& out,
+void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t background, int width,
+                  int height, ColourDepth depth, std::vector<Ink>& out,
                   const std::vector<bool>* rows = nullptr);
 
 // Composes the terminal's picture of frame after frame, keeping its buffers, the colours of the
@@ -66,7 +66,10 @@ class Composer {
     std::optional<ColourDepth> colours_depth_;
     std::array<DacEntry, 256> colours_dac_{};
     PixelColours colours_;
+    // The last mode 13h frame's pixels and how many there are of each colour, once known.
+    bool pixels_known_ = false;
     std::vector<uint8_t> last_pixels_ = std::vector<uint8_t>(kGraphicsBytes);
+    std::array<uint32_t, 256> counts_{};
     struct {
         bool keepable = false;  // the last picture was mode 13h with nothing drawn over it
         int columns = 0, rows = 0;
