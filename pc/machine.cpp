@@ -248,8 +248,12 @@ int64_t poll_slot_start(uint64_t slot) {
 }
 
 void service() {
+    ++state().quiet.service_calls;
+    picture_service();
+}
+
+void picture_service() {
     State& s = state();
-    ++s.quiet.service_calls;
     signals::handle_pending();
     if (s.clock.paused) hold_while_paused();
     deliver_timer_interrupts();

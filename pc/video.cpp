@@ -87,14 +87,14 @@ void set_cursor_shape(uint8_t start, uint8_t end) {
     machine::State& s = machine::state();
     s.cursor_start = start;
     s.cursor_end = end;
-    machine::service();
+    machine::picture_service();
 }
 
 void set_cursor_position(uint8_t column, uint8_t row) {
     machine::State& s = machine::state();
     s.bios_data[kCursorColumnOffset] = std::min<uint8_t>(column, kScreenColumns - 1);
     s.bios_data[kCursorRowOffset] = std::min<uint8_t>(row, kScreenRows - 1);
-    machine::service();
+    machine::picture_service();
 }
 
 void get_cursor_position(uint8_t& column, uint8_t& row) {

@@ -19,6 +19,7 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/testing.h"
+#include "pc/video.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void spin_for(std::chrono::microseconds t) {
     }
 }
 
-enum class Between { nothing, cell_written, service_call, work };
+enum class Between { nothing, cell_written, service_call, work, cursor_placed, cursor_moved };
 
 struct Case {
     const char* what;
@@ -63,6 +64,10 @@ TEST(Keyboard, OnlyAProgramThatJustPollsSleepsUntilItsOwnTimeNeedsIt) {
         // As long as 65536 BIOS ticks: every one of them is still counted when it wakes.
         {"only polls", false, false, false, Between::nothing, 3500 * pc::kSecondNs,
          3700 * pc::kSecondNs},
+        // A text field's editor: the cursor placed where it is before each poll.
+        {"places the cursor", false, false, false, Between::cursor_placed, 3500 * pc::kSecondNs,
+         3700 * pc::kSecondNs},
+        {"moves the cursor", false, false, false, Between::cursor_moved, 0, kRefreshNs},
         {"its own timer handler", true, false, false, Between::nothing, 0, kTickNs},
         {"holds the BIOS data", false, true, false, Between::nothing, 0, kTickNs},
         {"a script counts polls", false, false, true, Between::nothing, 0, kRefreshNs},
@@ -86,6 +91,8 @@ TEST(Keyboard, OnlyAProgramThatJustPollsSleepsUntilItsOwnTimeNeedsIt) {
             if (c.between == Between::cell_written) ++text[0];
             if (c.between == Between::service_call) pc::inb(0x3C9);
             if (c.between == Between::work) spin_for(std::chrono::microseconds(200));
+            if (c.between == Between::cursor_placed) pc::set_cursor_position(3, 4);
+            if (c.between == Between::cursor_moved) pc::set_cursor_position(3, uint8_t(i));
         }
         s.display.reset();
         ASSERT_FALSE(waits.empty());

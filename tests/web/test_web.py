@@ -209,6 +209,33 @@ class WebTest(unittest.TestCase):
         print(f"\nroster's menu for 10 s: {busy * 1000:.0f} ms of the page's main thread")
         self.assertLess(busy, 0.5)  # under 5 % of one core
 
+    def test_add_student_sleeps_between_the_blinks_of_its_cursor(self):
+        keys = ["S", "Enter", "Enter"]  # the last name's field, its cursor lit in the dump
+        lit = render(run("roster", script_of(keys) + "dump field\n").dump("field"))
+        self.open("roster")
+        self.type(keys)
+        end = time.monotonic() + 15
+        while self.page.canvas()[2] != lit:
+            self.assertLess(time.monotonic(), end, "the field with its cursor lit")
+            time.sleep(0.05)
+        self.page.evaluate("""(() => { window.pcWaits = []; const wait = pcWeb.waitInput;
+            pcWeb.waitInput = ms => { window.pcWaits.push(ms); return wait(ms); }; })()""")
+        # A blink is 16 refreshes on and 16 off: reads 0.1 s apart see both, again and again.
+        seen = []
+        for _ in range(12):
+            rows = self.page.canvas()[2]
+            differ = {(y // 16, x // 9) for y in range(400) for x in range(720)
+                      if rows[y][x] != lit[y][x]}
+            self.assertLessEqual(len(differ), 1, "only the cursor's cell blinks")
+            seen.append(not differ)
+            time.sleep(0.1)
+        self.assertGreaterEqual(seen.count(True), 3, seen)
+        self.assertGreaterEqual(seen.count(False), 3, seen)
+        # The machine slept from one blink to the next instead of polling each refresh.
+        waits = self.page.evaluate("window.pcWaits")
+        long_waits = [ms for ms in waits if ms > 100]
+        self.assertGreaterEqual(len(long_waits), len(waits) / 2, waits)
+
     def test_a_missing_stars_pic_shows_the_runtime_error_on_the_page(self):
         self.open("skyintro")
         self.page.evaluate("document.getElementById('files').open = true")

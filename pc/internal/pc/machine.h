@@ -160,6 +160,10 @@ uint32_t speed_step(uint32_t fps, bool faster);
 
 // Called at every service call: pending host signals, due timer interrupts, the display refresh.
 void service();
+// `service` for a call that only changes what the picture shows (the cursor): it leaves the
+// quiet wait be, since the quiet rule compares the picture anyway. A text field's editor places
+// the cursor before each poll.
+void picture_service();
 // Shows video memory on the display when a refresh has begun since it last did; called also
 // where the program takes no other service (the heap), so that the screen never freezes.
 void refresh_display();
