@@ -164,16 +164,20 @@ using ColourCounts = std::array<uint32_t, 256>;
 // Counts the colours of mode 13h's `pixels`: eight at a time where they are one colour, as
 // most of a picture is its background.
 ColourCounts count_colours(const uint8_t* pixels) {
-    ColourCounts counts{};
+    // In four tallies where they differ, so that a run is not one long chain of increments of
+    // one counter.
+    std::array<ColourCounts, 4> tally{};
     for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; i += 8) {
         uint64_t eight;
         std::memcpy(&eight, pixels + i, 8);
         if (eight == (eight & 0xFF) * kEachByte) {
-            counts[eight & 0xFF] += 8;
+            tally[0][eight & 0xFF] += 8;
         } else {
-            for (int k = 0; k < 8; ++k) ++counts[pixels[i + k]];
+            for (int k = 0; k < 8; ++k) ++tally[k & 3][pixels[i + k]];
         }
     }
+    ColourCounts counts;
+    for (int c = 0; c < 256; ++c) counts[c] = tally[0][c] + tally[1][c] + tally[2][c] + tally[3][c];
     return counts;
 }
 
@@ -288,26 +292,38 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
     TermPicture& p = picture_;
     const GraphicsPlace g = graphics_place(p.columns, p.rows);
     const bool new_colours = take_colours(frame.dac, depth);
-    // The rows that differ from the last frame's, whose colour counts are moved along with them.
+    // The rows that differ from the last frame's. Where few eights of pixels changed, the
+    // colour counts are moved along with them, else counted afresh.
+    constexpr int kEights = kGraphicsWidth / 8;
     std::array<bool, kGraphicsHeight> changed;
+    int changes = 0;
+    for (int y = 0; y < kGraphicsHeight && pixels_known_; ++y) {
+        const uint8_t* row = frame.pixels + y * kGraphicsWidth;
+        const uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;
+        int differ = 0;
+        for (int e = 0; e < kEights; ++e) {
+            uint64_t now, was;
+            std::memcpy(&now, row + 8 * e, 8);
+            std::memcpy(&was, last + 8 * e, 8);
+            differ += now != was;
+        }
+        changed[y] = differ != 0;
+        changes += differ;
+    }
+    const bool recount = !pixels_known_ || changes > kGraphicsHeight * kEights / 8;
+    if (!pixels_known_) changed.fill(true);
     for (int y = 0; y < kGraphicsHeight; ++y) {
+        if (!changed[y]) continue;
         const uint8_t* row = frame.pixels + y * kGraphicsWidth;
         uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;
-        changed[y] = !pixels_known_;
-        for (int x = 0; x < kGraphicsWidth && pixels_known_; x += 8) {
-            uint64_t now, was;
-            std::memcpy(&now, row + x, 8);
-            std::memcpy(&was, last + x, 8);
-            if (now == was) continue;
-            changed[y] = true;
+        for (int x = 0; x < kGraphicsWidth && !recount; x += 8) {
+            if (std::memcmp(row + x, last + x, 8) == 0) continue;
             for (int k = 0; k < 8; ++k) --counts_[last[x + k]], ++counts_[row[x + k]];
         }
-        if (changed[y]) std::memcpy(last, row, kGraphicsWidth);
+        std::memcpy(last, row, kGraphicsWidth);
     }
-    if (!pixels_known_) {
-        counts_ = count_colours(last_pixels_.data());
-        pixels_known_ = true;
-    }
+    if (recount) counts_ = count_colours(frame.pixels);
+    pixels_known_ = true;
     const uint8_t background = scales_down(g.width, g.height) ? most_common(counts_) : 0;
     // The last picture's rows are kept where the machine's rows under them did not change and
     // nothing else about the picture did (the pointer is drawn over it, so not while it shows).

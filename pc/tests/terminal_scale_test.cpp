@@ -101,6 +101,9 @@ struct Frames {
 
     Frame frame(int n) {
         std::fill(pixels.begin(), pixels.end(), n >= 33 && n < 36 ? 7 : 0);
+        // From frame 36 on the top grows row by row in another colour, which becomes the
+        // background on the way.
+        if (n >= 36) std::fill(pixels.begin(), pixels.begin() + 320 * (96 + 2 * (n - 36)), 1);
         for (int x = 0; x < 320; ++x) pixels[90 * 320 + x] = 8;
         for (int y = 0; y < 200; ++y) pixels[y * 320 + 160] = 8;
         const int t = n == 25 ? 24 : n;  // the same picture twice
@@ -137,7 +140,7 @@ TermControls controls() {
 TEST(TerminalScale, TheSameAsThePlainScalerOnFramesOfAMovingPicture) {
     Frames frames;
     for (auto [w, h] : std::array<std::array<int, 2>, 3>{{{266, 198}, {66, 48}, {320, 240}}})
-        for (int n = 0; n < 40; ++n) {
+        for (int n = 0; n < 44; ++n) {
             const Frame f = frames.frame(n);
             std::vector<Ink> inks;
             scale_pixels(f.pixels, pixel_colours(f.dac, ColourDepth::indexed256),
@@ -154,7 +157,7 @@ TEST(TerminalScale, AComposerKeptAcrossFramesSendsWhatFreshPicturesSend) {
             Frames frames;
             Composer composer;
             Renderer kept(controls(), depth), fresh(controls(), depth);
-            for (int n = 0; n < 40; ++n) {
+            for (int n = 0; n < 44; ++n) {
                 const Frame f = frames.frame(n);
                 const std::string notice = n >= 5 && n < 8 ? "a notice" : "";
                 const TermPicture& picture = composer.compose(f, columns, rows, depth, "x", notice);
