@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "orbits_like.h"
 #include "pc/video.h"
 
 namespace {
@@ -22,30 +23,10 @@ namespace {
 constexpr int kFrames = 700;  // 10 s at 70 refreshes a second
 
 struct Machine {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(64000, 0);
+    OrbitsLike orbits;
     std::vector<uint8_t> text = std::vector<uint8_t>(4000, 0);
-    std::array<pc::DacEntry, 256> dac = pc::standard_vga_palette();
 
-    // Twelve 6x6 bodies on circles round the middle, at frame `n`, over two axes.
-    pc::display::Frame graphics(int n) {
-        std::fill(pixels.begin(), pixels.end(), 0);
-        for (int x = 0; x < 320; ++x) pixels[90 * 320 + x] = 1;
-        for (int y = 0; y < 200; ++y) pixels[y * 320 + 160] = 1;
-        for (int b = 0; b < 12; ++b) {
-            const double angle = n * (0.01 + b * 0.004) + b;
-            const int cx = 160 + int((10 + b * 12) * std::cos(angle));
-            const int cy = 90 + int((5 + b * 7) * std::sin(angle));
-            for (int y = cy - 3; y < cy + 3; ++y)
-                for (int x = cx - 3; x < cx + 3; ++x)
-                    if (x >= 0 && x < 320 && y >= 0 && y < 200) pixels[y * 320 + x] = 255;
-        }
-        pc::display::Frame f;
-        f.mode = pc::kModeGraphics;
-        f.pixels = pixels.data();
-        f.dac = dac.data();
-        f.refresh = uint64_t(n);
-        return f;
-    }
+    pc::display::Frame graphics(int n) { return orbits.frame(n); }
 
     // A grey desktop with a counter typed into one corner, at frame `n`.
     pc::display::Frame text_screen(int n) {
@@ -58,7 +39,7 @@ struct Machine {
         pc::display::Frame f;
         f.mode = pc::kModeColourText;
         f.text = text.data();
-        f.dac = dac.data();
+        f.dac = orbits.dac.data();
         f.cursor.start = 0x20;  // hidden
         f.refresh = uint64_t(n);
         return f;

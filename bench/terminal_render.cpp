@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "orbits_like.h"
 #include "pc/display/term_layout.h"
 #include "pc/display/term_render.h"
 #include "pc/video.h"
@@ -60,34 +61,10 @@ void BM_GraphicsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphicsFrame)->Args({320, 100})->Args({80, 24})->Args({160, 50});
 
-// Frames like orbits': twelve bodies on circles over black, two axes, every refresh changed.
-struct Orbits {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(64000, 0);
-    std::array<pc::DacEntry, 256> dac = pc::standard_vga_palette();
-    Frame frame(int n) {
-        std::fill(pixels.begin(), pixels.end(), 0);
-        for (int x = 0; x < 320; ++x) pixels[90 * 320 + x] = 8;
-        for (int y = 0; y < 200; ++y) pixels[y * 320 + 160] = 8;
-        for (int b = 0; b < 12; ++b) {
-            const double angle = n * (0.01 + b * 0.004) + b;
-            const int cx = 160 + int((10 + b * 12) * std::cos(angle));
-            const int cy = 90 + int((5 + b * 7) * std::sin(angle));
-            for (int y = cy - 3; y < cy + 3; ++y)
-                for (int x = cx - 3; x < cx + 3; ++x)
-                    if (x >= 0 && x < 320 && y >= 0 && y < 200) pixels[y * 320 + x] = 32 + b;
-        }
-        Frame f;
-        f.mode = pc::kModeGraphics;
-        f.pixels = pixels.data();
-        f.dac = dac.data();
-        return f;
-    }
-};
-
 // The display's compose and changed-cell renderer on orbits-like frames.
 void BM_OrbitsFrame(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-    Orbits orbits;
+    OrbitsLike orbits;
     Composer composer;
     Renderer renderer(controls(), ColourDepth::indexed256);
     std::string out;
@@ -113,7 +90,7 @@ void BM_OrbitsFrameLeanReference(benchmark::State& state) {
     for (int x = 0; x < g.width; ++x) xs[x] = x * 320 / g.width;
     for (int y = 0; y < g.height; ++y) ys[y] = y * 200 / g.height;
     std::vector<uint32_t> shown(static_cast<size_t>(g.width) * (g.height / 2), ~0u);
-    Orbits orbits;
+    OrbitsLike orbits;
     std::string out;
     int n = 0;
     for (auto _ : state) {

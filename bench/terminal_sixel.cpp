@@ -11,32 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "orbits_like.h"
 #include "pc/display/term_sixel.h"
 #include "pc/video.h"
 
 namespace {
 
-struct Orbits {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(64000, 0);
-    std::array<pc::DacEntry, 256> dac = pc::standard_vga_palette();
-    void frame(int n) {
-        std::fill(pixels.begin(), pixels.end(), 0);
-        for (int x = 0; x < 320; ++x) pixels[90 * 320 + x] = 8;
-        for (int y = 0; y < 200; ++y) pixels[y * 320 + 160] = 8;
-        for (int b = 0; b < 12; ++b) {
-            const double angle = n * (0.01 + b * 0.004) + b;
-            const int cx = 160 + int((10 + b * 12) * std::cos(angle));
-            const int cy = 90 + int((5 + b * 7) * std::sin(angle));
-            for (int y = cy - 3; y < cy + 3; ++y)
-                for (int x = cx - 3; x < cx + 3; ++x)
-                    if (x >= 0 && x < 320 && y >= 0 && y < 200) pixels[y * 320 + x] = 32 + b;
-        }
-    }
-};
-
 void BM_SixelOwnEncoder(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = width * 3 / 4;
-    Orbits orbits;
+    OrbitsLike orbits;
     std::string out;
     size_t bytes = 0;
     int n = 0;
@@ -60,7 +43,7 @@ void BM_SixelChafa(benchmark::State& state) {
     ChafaCanvas* canvas = chafa_canvas_new(config);
     gchar* envp[] = {const_cast<gchar*>("TERM=mlterm"), nullptr};
     ChafaTermInfo* term = chafa_term_db_detect(chafa_term_db_get_default(), envp);
-    Orbits orbits;
+    OrbitsLike orbits;
     std::vector<uint8_t> rgba(64000 * 4);
     size_t bytes = 0;
     int n = 0;
