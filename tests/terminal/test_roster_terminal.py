@@ -22,12 +22,7 @@ DEL_GLYPH = "⌂"
 
 class RosterInATerminal(unittest.TestCase):
     def assertLeftAsFound(self, p):
-        self.assertEqual(p.stty(), p.stty_before, "the terminal's settings")
-        self.assertEqual(p.format("alternate_on"), "0", "main screen back")
-        self.assertEqual(p.format("cursor_flag"), "1", "cursor shown")
-        self.assertEqual(p.format("mouse_any_flag"), "0", "mouse reports off")
-        self.assertEqual(p.format("keypad_cursor_flag"), "0", "cursor keys in normal mode")
-        self.assertEqual(p.format("wrap_flag"), "1", "automatic margins on")
+        self.assertEqual(p.left_as_found(), [])
 
     def start_roster(self, p):
         p.start()

@@ -22,9 +22,7 @@ FILE_HINT = "File management commands (Load, Save, ect.)"
 
 class WaysOut(unittest.TestCase):
     def assertLeftAsFound(self, p):
-        self.assertEqual(p.stty(), p.stty_before, "the terminal's settings")
-        self.assertEqual(p.format("alternate_on"), "0", "main screen back")
-        self.assertEqual(p.format("cursor_flag"), "1", "cursor shown")
+        self.assertEqual(p.left_as_found(), [])
 
     def start_roster(self, p):
         p.start()

@@ -80,6 +80,18 @@ class Pane:
         return subprocess.run(["stty", "-F", self.tty, "-g"], capture_output=True, text=True,
                               check=True).stdout.strip()
 
+    def left_as_found(self):
+        """How the terminal differs from how the program found it, as (what, now, then) for
+        each difference: its settings, the main screen, the cursor and the modes a display
+        may switch."""
+        expected = (("the terminal's settings", self.stty(), self.stty_before),
+                    ("main screen back", self.format("alternate_on"), "0"),
+                    ("cursor shown", self.format("cursor_flag"), "1"),
+                    ("mouse reports off", self.format("mouse_any_flag"), "0"),
+                    ("cursor keys in normal mode", self.format("keypad_cursor_flag"), "0"),
+                    ("automatic margins on", self.format("wrap_flag"), "1"))
+        return [(what, now, then) for what, now, then in expected if now != then]
+
     def start(self):
         self.stty_before = self.stty()
         (self.dir / "start").touch()
