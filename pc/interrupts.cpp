@@ -20,7 +20,7 @@ void set_interrupt_vector(uint8_t vector, InterruptHandler handler) {
 }
 
 void bios_timer_tick() {
-    uint8_t* bios = machine::state().bios_data.data() + kBiosTimeOfDayOffset;
+    uint8_t* bios = machine::state().memory->bios_data.data() + kBiosTimeOfDayOffset;
     uint32_t ticks = bios[0] | bios[1] << 8 | bios[2] << 16 | static_cast<uint32_t>(bios[3]) << 24;
     ticks = ticks + 1 >= kTicksPerDay ? 0 : ticks + 1;
     for (int i = 0; i < 4; ++i) bios[i] = static_cast<uint8_t>(ticks >> (8 * i));

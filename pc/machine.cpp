@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -117,32 +119,43 @@ void deliver_timer_interrupts() {
 
 }  // namespace
 
+void FreeMemory::operator()(Memory* memory) const {
+    std::free(memory);
+}
+
+MemoryPtr zeroed_memory() {
+    // Memory is an implicit-lifetime type: calloc's zeroed bytes are its object.
+    auto* memory = static_cast<Memory*>(std::calloc(1, sizeof(Memory)));
+    if (memory == nullptr) throw std::bad_alloc();
+    return MemoryPtr(memory);
+}
+
 State& state() {
-    if (the_state == nullptr) {
-        the_state = new State;  // lives for the whole run
-        reset(Settings{});
-    }
+    if (the_state == nullptr) reset(Settings{});
     return *the_state;
 }
 
 void reset(const Settings& settings) {
-    if (the_state == nullptr) the_state = new State;
+    const bool fresh = the_state == nullptr;
+    if (fresh) the_state = new State;  // lives for the whole run
     dos::close_all();
     heap::start_run();
-    auto display = std::move(the_state->display);
-    // Made anew in place: a temporary of the machine's size would cost a start its page faults.
-    std::destroy_at(the_state);
-    std::construct_at(the_state);
+    if (!fresh) {
+        // Made anew in place, so that what holds the state goes on holding it.
+        auto display = std::move(the_state->display);
+        std::destroy_at(the_state);
+        std::construct_at(the_state);
+        the_state->display = std::move(display);
+    }
     State& s = *the_state;
-    s.display = std::move(display);
     s.settings = settings;
     s.dac.entries = standard_vga_palette();
-    s.bios_data[kBiosVideoModeOffset] = kModeColourText;
+    s.memory->bios_data[kBiosVideoModeOffset] = kModeColourText;
     for (size_t i = 0; i < 0x8000; i += 2) {
-        s.colour_text[i] = ' ';
-        s.colour_text[i + 1] = 0x07;
-        s.mono_text[i] = ' ';
-        s.mono_text[i + 1] = 0x07;
+        s.memory->colour_text[i] = ' ';
+        s.memory->colour_text[i + 1] = 0x07;
+        s.memory->mono_text[i] = ' ';
+        s.memory->mono_text[i + 1] = 0x07;
     }
     s.irq.timer = bios_timer_tick;
     s.clock.frames_per_second = settings.frames_per_second;
@@ -447,19 +460,20 @@ void empty_poll(bool quiet) {
 
 const uint8_t* text_page() {
     State& s = state();
-    return s.bios_data[kBiosVideoModeOffset] == kModeMonoText ? s.mono_text.data()
-                                                              : s.colour_text.data();
+    return s.memory->bios_data[kBiosVideoModeOffset] == kModeMonoText
+               ? s.memory->mono_text.data()
+               : s.memory->colour_text.data();
 }
 
 display::Frame frame() {
     State& s = state();
     display::Frame f;
-    f.mode = s.bios_data[kBiosVideoModeOffset];
+    f.mode = s.memory->bios_data[kBiosVideoModeOffset];
     f.text = text_page();
-    f.pixels = s.graphics.data();
+    f.pixels = s.memory->graphics.data();
     f.dac = s.dac.entries.data();
-    f.cursor.column = s.bios_data[0x50];
-    f.cursor.row = s.bios_data[0x51];
+    f.cursor.column = s.memory->bios_data[0x50];
+    f.cursor.row = s.memory->bios_data[0x51];
     f.cursor.start = s.cursor_start;
     f.cursor.end = s.cursor_end;
     f.pointer.shown = s.pointer.shown;

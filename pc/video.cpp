@@ -63,23 +63,23 @@ void set_video_mode(uint8_t mode) {
     machine::State& s = machine::state();
     switch (mode) {
         case kModeColourText:
-            clear_text_page(s.colour_text);
+            clear_text_page(s.memory->colour_text);
             s.cursor_start = 6, s.cursor_end = 7;
             break;
         case kModeMonoText:
-            clear_text_page(s.mono_text);
+            clear_text_page(s.memory->mono_text);
             s.cursor_start = 11, s.cursor_end = 12;
             break;
         case kModeGraphics:
-            s.graphics.fill(0);
+            s.memory->graphics.fill(0);
             s.dac.entries = standard_vga_palette();
             break;
         default:
             return;
     }
-    s.bios_data[kBiosVideoModeOffset] = mode;
-    s.bios_data[kCursorColumnOffset] = 0;
-    s.bios_data[kCursorRowOffset] = 0;
+    s.memory->bios_data[kBiosVideoModeOffset] = mode;
+    s.memory->bios_data[kCursorColumnOffset] = 0;
+    s.memory->bios_data[kCursorRowOffset] = 0;
     machine::service();
 }
 
@@ -92,15 +92,15 @@ void set_cursor_shape(uint8_t start, uint8_t end) {
 
 void set_cursor_position(uint8_t column, uint8_t row) {
     machine::State& s = machine::state();
-    s.bios_data[kCursorColumnOffset] = std::min<uint8_t>(column, kScreenColumns - 1);
-    s.bios_data[kCursorRowOffset] = std::min<uint8_t>(row, kScreenRows - 1);
+    s.memory->bios_data[kCursorColumnOffset] = std::min<uint8_t>(column, kScreenColumns - 1);
+    s.memory->bios_data[kCursorRowOffset] = std::min<uint8_t>(row, kScreenRows - 1);
     machine::picture_service();
 }
 
 void get_cursor_position(uint8_t& column, uint8_t& row) {
     machine::State& s = machine::state();
-    column = s.bios_data[kCursorColumnOffset];
-    row = s.bios_data[kCursorRowOffset];
+    column = s.memory->bios_data[kCursorColumnOffset];
+    row = s.memory->bios_data[kCursorRowOffset];
 }
 
 void set_dac_register(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {

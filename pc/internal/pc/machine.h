@@ -102,10 +102,21 @@ struct Pointer {
     uint8_t buttons = 0;
 };
 
+// What programs reach through segments: video memory and the BIOS data area.
+struct Memory {
+    std::array<uint8_t, 65536> graphics, mono_text, colour_text, bios_data;
+};
+struct FreeMemory {
+    void operator()(Memory* memory) const;
+};
+using MemoryPtr = std::unique_ptr<Memory, FreeMemory>;
+// Zeroed memory from calloc: the pages a run never writes cost its start nothing.
+MemoryPtr zeroed_memory();
+
 struct State {
     Settings settings;
     std::string program = "pc";
-    std::array<uint8_t, 65536> graphics{}, mono_text{}, colour_text{}, bios_data{};
+    MemoryPtr memory = zeroed_memory();
     uint8_t cursor_start = 6, cursor_end = 7;
     display::Frame::Selection selection;  // what the program marked as selected
     Dac dac;
