@@ -114,6 +114,7 @@ class TerminalDisplay final : public Display {
     KeySetup key_setup() const;
     bool draw_image(std::string& out);
     void ask();
+    void hear_answers();
     bool take(std::string& error);
     void give_back();
     void read_size();
@@ -145,6 +146,7 @@ class TerminalDisplay final : public Display {
     bool title_saved_ = false;          // the terminal's own title is on its title stack
     bool remote_ = false;               // over SSH
     TermAnswers answers_;
+    int64_t answers_deadline_ns_ = 0;
     std::string early_input_;  // keys typed while the answers were awaited
     // Mode 13h as images, sixel or kitty's, where the terminal shows them.
     enum class Images : uint8_t { none, sixel, kitty } images_ = Images::none;
@@ -198,21 +200,6 @@ bool TerminalDisplay::open(const char* program, const Settings& settings, std::s
         error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
         return false;
     }
-    const char* term = std::getenv("TERM");
-    const char* colorterm = std::getenv("COLORTERM");
-    const char* no_color = std::getenv("NO_COLOR");
-    depth_ = choose_depth({.colours = info_.colours,
-                           .rgb = info_.rgb,
-                           .term = term ? term : "",
-                           .colorterm = colorterm ? colorterm : "",
-                           .no_color = no_color && *no_color});
-    GlyphSetup glyphs = locale_glyph_setup();
-    glyphs.acsc = info_.acsc;
-    glyphs.acs_on = info_.acs_on;
-    glyphs.acs_off = info_.acs_off;
-    renderer_ = std::make_unique<Renderer>(info_.controls, depth_, GlyphSpeller(glyphs));
-    decoder_ = std::make_unique<KeyDecoder>(info_.keys, key_setup());
-
     enter_ = info_.enter_screen + info_.acs_enable + info_.keypad_on + info_.wrap_off +
              std::string(info_.paste_on.empty() ? kPasteOn : info_.paste_on);
     // Everything the display may have changed, put back; the main screen last.
@@ -230,17 +217,36 @@ bool TerminalDisplay::open(const char* program, const Settings& settings, std::s
         return false;
     }
     if (!take(error)) return false;
+    // The answers travel while the display sets itself up.
     ask();
+    const char* term = std::getenv("TERM");
+    const char* colorterm = std::getenv("COLORTERM");
+    const char* no_color = std::getenv("NO_COLOR");
+    depth_ = choose_depth({.colours = info_.colours,
+                           .rgb = info_.rgb,
+                           .term = term ? term : "",
+                           .colorterm = colorterm ? colorterm : "",
+                           .no_color = no_color && *no_color});
+    GlyphSetup glyphs = locale_glyph_setup();
+    glyphs.acsc = info_.acsc;
+    glyphs.acs_on = info_.acs_on;
+    glyphs.acs_off = info_.acs_off;
+    renderer_ = std::make_unique<Renderer>(info_.controls, depth_, GlyphSpeller(glyphs));
+    decoder_ = std::make_unique<KeyDecoder>(info_.keys, key_setup());
+    hear_answers();
     return true;
 }
 
 void TerminalDisplay::ask() {
     const char* term = std::getenv("TERM");
     send(terminal_questions(term ? term : ""));
+    answers_deadline_ns_ = host_ns() + (remote_ ? kRemoteAnswerWaitNs : kAnswerWaitNs);
+}
+
+void TerminalDisplay::hear_answers() {
     std::string bytes;
-    const int64_t deadline = host_ns() + (remote_ ? kRemoteAnswerWaitNs : kAnswerWaitNs);
     while (!answers_.complete) {
-        const int64_t left = deadline - host_ns();
+        const int64_t left = answers_deadline_ns_ - host_ns();
         if (left <= 0) break;
         pollfd p{in_fd_, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left / 1'000'000) + 1) <= 0) continue;
@@ -295,7 +301,7 @@ bool TerminalDisplay::take(std::string& error) {
     send(enter_);
     held_stderr_.hold();
     mouse_on_ = false;
-    renderer_->forget();
+    if (renderer_) renderer_->forget();
     read_size();
     return true;
 }
