@@ -297,6 +297,7 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
     constexpr int kEights = kGraphicsWidth / 8;
     std::array<bool, kGraphicsHeight> changed;
     int changes = 0;
+    if (!pixels_known_) last_pixels_.resize(kGraphicsBytes);
     for (int y = 0; y < kGraphicsHeight && pixels_known_; ++y) {
         const uint8_t* row = frame.pixels + y * kGraphicsWidth;
         const uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;

@@ -68,7 +68,7 @@ class Composer {
     PixelColours colours_;
     // The last mode 13h frame's pixels and how many there are of each colour, once known.
     bool pixels_known_ = false;
-    std::vector<uint8_t> last_pixels_ = std::vector<uint8_t>(kGraphicsBytes);
+    std::vector<uint8_t> last_pixels_;  // sized at the first, so that text screens never touch it
     std::array<uint32_t, 256> counts_{};
     struct {
         bool keepable = false;  // the last picture was mode 13h with nothing drawn over it
