@@ -22,17 +22,22 @@ bool same_picture(const Frame& a, const Frame& b) {
 }
 
 void Snapshot::take(const Frame& frame) {
+    // The other mode's memory is all zero: cleared only when it held the last picture, so that
+    // a text screen's snapshots never write their pixels.
+    const bool was_text = is_text();
     mode = frame.mode;
     cursor = frame.cursor;
     pointer = frame.pointer;
     selection = frame.selection;
     if (frame.mode == kModeGraphics) {
-        text.fill(0);
+        if (was_text) text.fill(0);
         std::memcpy(pixels.data(), frame.pixels, kGraphicsBytes);
         std::copy(frame.dac, frame.dac + 256, dac.begin());
     } else {
-        pixels.fill(0);
-        dac.fill({});
+        if (!was_text) {
+            pixels.fill(0);
+            dac.fill({});
+        }
         std::memcpy(text.data(), frame.text, kTextBytes);
     }
 }

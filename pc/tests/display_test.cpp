@@ -46,6 +46,7 @@ TEST(Snapshot, TakesWhatTheModeShowsAndZeroesTheRest) {
     Snapshot shown;
     shown.mode = pc::kModeGraphics;
     shown.pixels.fill(7);
+    shown.dac.fill({1, 2, 3});
     shown.text.fill(9);
     Snapshot s;
     s.text.fill(1);
@@ -53,6 +54,13 @@ TEST(Snapshot, TakesWhatTheModeShowsAndZeroesTheRest) {
     EXPECT_TRUE(pc::display::same_picture(s.frame(), shown.frame()));
     EXPECT_EQ(s.pixels[123], 7);
     EXPECT_EQ(s.text[0], 0);
+    // And back to text: the pixels and the palette are cleared away.
+    Snapshot text;
+    text.text.fill(2);
+    s.take(text.frame());
+    EXPECT_TRUE(pc::display::same_picture(s.frame(), text.frame()));
+    EXPECT_EQ(s.pixels[123], 0);
+    EXPECT_EQ(s.dac[7], (pc::DacEntry{}));
 }
 
 }  // namespace
