@@ -301,9 +301,22 @@ int take_line(void* user, const char* section, const char* key, const char* valu
 }
 
 bool read_file(const std::string& path, Settings& settings, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) {
+    // Not blocking, so that a pipe in its place cannot hold the program before it starts.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT) return true;
+        error = "cannot read the settings file " + escaped(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = "cannot read the settings file " + escaped(path) + ": it is not a file";
+        return false;
+    }
+    std::FILE* f = fdopen(fd, "r");
+    if (!f) {
+        close(fd);
         error = "cannot read the settings file " + escaped(path) + ": " + std::strerror(errno);
         return false;
     }

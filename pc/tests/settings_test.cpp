@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -81,6 +82,19 @@ TEST_F(SettingsFile, ABadLineIsNamedWithItsFileAndLine) {
         EXPECT_FALSE(pc::read_settings(file_, error)) << c.text;
         EXPECT_EQ(error, file_ + c.message) << c.text;
     }
+}
+
+// A settings file that is no file (a pipe nobody writes to, a folder) is refused at once.
+TEST_F(SettingsFile, ASettingsFileThatIsNoFileIsRefused) {
+    fs::create_directories(dir_ + "/pc-suite");
+    ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(pc::read_settings(file_, error));
+    EXPECT_EQ(error, "cannot read the settings file " + file_ + ": it is not a file");
+    fs::remove(file_);
+    fs::create_directories(file_);
+    EXPECT_FALSE(pc::read_settings(file_, error));
+    EXPECT_EQ(error, "cannot read the settings file " + file_ + ": it is not a file");
 }
 
 TEST_F(SettingsFile, ABadVariableIsNamed) {
