@@ -288,6 +288,21 @@ void abandon_all() {
         if (u.used.load()) ::unlink(u.path);
 }
 
+namespace {
+
+class Unavailable final : public Encoder {
+  public:
+    explicit Unavailable(std::string reason) { error = std::move(reason); }
+    bool frame(const Picture&, uint64_t) override { return false; }
+    bool finish() override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<Encoder> unavailable_encoder(std::string reason) {
+    return std::make_unique<Unavailable>(std::move(reason));
+}
+
 Box changed_box(const Picture& before, const Picture& now) {
     auto colour = [](const Picture& p, size_t i) { return p.palette[p.pixels[i]]; };
     int left = now.width, right = -1, top = now.height, bottom = -1;

@@ -5,22 +5,15 @@
 namespace pc::capture {
 
 namespace {
-
-class Unavailable final : public Encoder {
-  public:
-    Unavailable() { error = "this build of the suite writes no animations"; }
-    bool frame(const display::Picture&, uint64_t) override { return false; }
-    bool finish() override { return false; }
-};
-
+constexpr const char* kNoAnimations = "this build of the suite writes no animations";
 }  // namespace
 
 std::unique_ptr<Encoder> gif_encoder(int, int, int, bool) {
-    return std::make_unique<Unavailable>();
+    return unavailable_encoder(kNoAnimations);
 }
 
 std::unique_ptr<Encoder> apng_encoder(int, int, int) {
-    return std::make_unique<Unavailable>();
+    return unavailable_encoder(kNoAnimations);
 }
 
 }  // namespace pc::capture

@@ -33,10 +33,13 @@ void warn(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", state().program.c_str(), what.c_str());
 }
 
-// One file of a dump, written by a new name and renamed over the old one.
-void write_dump_file(const std::string& path, const std::function<bool(int fd)>& write) {
+// One file of a dump, written by a new name and renamed over the old one; `why` is where
+// `write` puts its reason when it cannot.
+void write_dump_file(const std::string& path, const std::function<bool(int fd)>& write,
+                     const std::string& why = {}) {
     std::string error;
-    if (!replace_host_file(path, write, false, error)) warn("dump not written: " + error);
+    if (!replace_host_file(path, write, false, error))
+        warn("dump not written: " + error + (why.empty() ? "" : ": " + why));
 }
 
 void write_text(const std::string& path, const std::string& text) {
@@ -90,7 +93,9 @@ void write_dump(const std::string& name) {
     } else {
         PngPicture pic{kGraphicsWidth, kGraphicsHeight, f.pixels, f.dac};
         // write_png closes what it is given: it gets a copy of the descriptor.
-        write_dump_file(base + ".png", [&](int fd) { return write_png(dup(fd), pic); });
+        std::string why;
+        write_dump_file(
+            base + ".png", [&](int fd) { return write_png(dup(fd), pic, why); }, why);
     }
 }
 

@@ -5,7 +5,8 @@
 
 namespace pc {
 
-bool write_png(int fd, const PngPicture&) {
+bool write_png(int fd, const PngPicture&, std::string& error) {
+    error = "this build of the suite writes no pictures";
     close(fd);
     return false;
 }

@@ -8,8 +8,9 @@ if(NOT EXISTS "${PC_WEB_FONT}")
 endif()
 
 file(GLOB sources CONFIGURE_DEPENDS *.cpp)
-list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/png.cpp
-     ${CMAKE_CURRENT_SOURCE_DIR}/capture_gif.cpp ${CMAKE_CURRENT_SOURCE_DIR}/capture_apng.cpp)
+# No modules to load: the codecs of codecs/ are left out, png_none.cpp and capture_none.cpp
+# stand in.
+list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/modules.cpp)
 add_library(pc STATIC ${sources} display/display.cpp display/headless.cpp display/options.cpp
                       display/picture.cpp ${CMAKE_CURRENT_BINARY_DIR}/vga_font.cpp)
 target_include_directories(pc PUBLIC include PRIVATE internal)

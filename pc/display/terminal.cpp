@@ -364,8 +364,11 @@ bool TerminalDisplay::draw_image(std::string& out) {
     std::string png;
     int fd = memfd_create("kitty image", MFD_CLOEXEC);
     int copy = fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    // Without its picture the frame shows nothing: the terminal has no place to say why.
+    std::string error;
     if (copy >= 0 &&
-        write_png(copy, {kGraphicsWidth, kGraphicsHeight, pixels.data(), seen_.dac.data(), 0, 0})) {
+        write_png(copy, {kGraphicsWidth, kGraphicsHeight, pixels.data(), seen_.dac.data(), 0, 0},
+                  error)) {
         char buffer[8192];
         ssize_t n;
         lseek(fd, 0, SEEK_SET);

@@ -127,9 +127,10 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
             png.aspect_x = across / std::gcd(across, down);
             png.aspect_y = down / std::gcd(across, down);
         }
-        if (!write_png(fd, png)) {
+        std::string why;
+        if (!write_png(fd, png, why)) {
             unlink(path.c_str());
-            error = "cannot write " + path;
+            error = "cannot write " + path + ": " + why;
             return std::nullopt;
         }
         if (!text.empty()) {

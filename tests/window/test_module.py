@@ -1,11 +1,16 @@
-"""The window display is a module beside the programs, loaded only when the window is chosen:
-every program can load it (what it needs of the machine, the program exports), a headless start
-does not, and a program without it says so and still runs where it need not show a window."""
+"""The window display and the codecs are modules beside the programs, loaded only when they are
+needed: every program can load the window's (what it needs of the machine, the program exports);
+a headless or terminal start that writes no picture loads neither, nor SDL2, libpng, zlib or
+giflib; and a program without them says so and still runs where it need not show a window."""
 
+import fcntl
 import os
+import pty
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import unittest
 from pathlib import Path
 
@@ -13,58 +18,112 @@ from pcrun import BIN_DIR, SANITIZED
 
 PROGRAMS = ("roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest")
 MODULE = "pc_display_window.so"
+CODECS = "pc_codecs.so"
+# What only the codecs need, as the dynamic loader names them.
+CODEC_LIBRARIES = ("libpng", "libz.so", "libgif")
+GRAPHICS_DUMP = "wait 1\ndump picture\nkey Enter\n"  # mousetest is in mode 13h by then
 
 
-def start(program, env, bin_dir=BIN_DIR):
-    """Runs `program` with `env`, no X display and the script "key Enter": (exit code, standard
-    error)."""
+def start(program, env, bin_dir=BIN_DIR, script="key Enter\n"):
+    """Runs `program` with `env`, no X display and `script`: (exit code, standard error, the
+    files it left in its working folder)."""
     with tempfile.TemporaryDirectory(prefix="module-") as work:
-        Path(work, "script.txt").write_text("key Enter\n")
+        Path(work, "script.txt").write_text(script)
         full = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         full.update(env, PC_SCRIPT="script.txt")
         if SANITIZED:
             full["ASAN_OPTIONS"] = "detect_leaks=0"  # SDL's start-up leaves blocks behind
         r = subprocess.run([str(Path(bin_dir) / program)], cwd=work, env=full,
                            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
-        return r.returncode, r.stderr
+        return r.returncode, r.stderr, sorted(p.name for p in Path(work).iterdir())
 
 
-class WindowModuleTest(unittest.TestCase):
+def loaded_objects(env, terminal=False):
+    """The objects the dynamic loader loads (LD_DEBUG=files) for mousetest ended by a script (by
+    default after a refresh of its mode 13h), headless or in a terminal of 80x25 (a
+    pseudo-terminal that answers none of its questions, so mode 13h is drawn in half blocks):
+    (exit code, its account)."""
+    with tempfile.TemporaryDirectory(prefix="module-") as work:
+        Path(work, "script.txt").write_text(env.pop("script", "wait 100\nkey Enter\n"))
+        full = dict(os.environ, PC_SCRIPT="script.txt", LD_DEBUG="files",
+                    LD_DEBUG_OUTPUT=str(Path(work, "ld")), TERM="xterm-256color", **env)
+        if not terminal:
+            code = subprocess.run([str(BIN_DIR / "mousetest")], cwd=work, env=full,
+                                  stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=60).returncode
+        else:
+            main, side = pty.openpty()
+            fcntl.ioctl(side, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            p = subprocess.Popen([str(BIN_DIR / "mousetest")], cwd=work, env=full, stdin=side,
+                                 stdout=side, stderr=side, start_new_session=True)
+            os.close(side)
+            try:
+                while os.read(main, 65536):
+                    pass
+            except OSError:  # the program has closed its side
+                pass
+            os.close(main)
+            code = p.wait(timeout=60)
+        account = "".join(p.read_text() for p in Path(work).glob("ld.*"))
+        return code, account
+
+
+class ModulesTest(unittest.TestCase):
     def test_every_program_loads_the_module_when_the_window_is_chosen(self):
         # With no video driver SDL refuses; a module that would not load says otherwise.
         for program in PROGRAMS:
             with self.subTest(program=program):
-                code, err = start(program, {"PC_DISPLAY": "window", "SDL_VIDEODRIVER": "none"})
+                code, err, _ = start(program, {"PC_DISPLAY": "window", "SDL_VIDEODRIVER": "none"})
                 self.assertEqual(code, 2, err)
                 self.assertIn("cannot open a window: ", err)
                 self.assertNotIn(MODULE, err)
                 self.assertNotIn("symbol", err)
 
-    def test_a_headless_start_leaves_the_module_and_sdl_unloaded(self):
-        # The dynamic loader's own account of every object it loads (LD_DEBUG=files).
-        with tempfile.TemporaryDirectory(prefix="module-") as work:
-            Path(work, "script.txt").write_text("key Enter\n")
-            env = dict(os.environ, PC_DISPLAY="headless", PC_SCRIPT="script.txt", LD_DEBUG="files")
-            r = subprocess.run([str(BIN_DIR / "mousetest")], cwd=work, env=env,
-                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                               timeout=60)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertNotIn(MODULE, r.stderr)
-        self.assertNotIn("libSDL2", r.stderr)
+    def test_a_start_without_pictures_loads_neither_module_nor_their_libraries(self):
+        for display in ("headless", "terminal"):
+            with self.subTest(display=display):
+                code, account = loaded_objects({"PC_DISPLAY": display},
+                                               terminal=display == "terminal")
+                self.assertEqual(code, 0, account[-2000:])
+                self.assertIn("libtinfo", account)  # the account is there
+                for name in (MODULE, CODECS, "libSDL2") + CODEC_LIBRARIES:
+                    self.assertNotIn(name, account)
 
-    def test_without_the_module_the_window_is_refused_with_the_reason(self):
+    def test_a_dump_of_a_picture_loads_the_codecs_and_writes_it(self):
+        with tempfile.TemporaryDirectory(prefix="module-dumps-") as dumps:
+            code, account = loaded_objects({"PC_DISPLAY": "headless", "PC_DUMP_DIR": dumps,
+                                            "script": GRAPHICS_DUMP})
+            self.assertEqual(code, 0, account[-2000:])
+            self.assertIn(CODECS, account)
+            self.assertNotIn(MODULE, account)
+            self.assertEqual(Path(dumps, "picture.png").read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+
+    def test_without_the_modules_each_use_is_refused_with_the_reason(self):
         with tempfile.TemporaryDirectory(prefix="no-module-") as bare:
             shutil.copy(BIN_DIR / "mousetest", bare)
-            os.mkdir(Path(bare, "displays"))  # and nothing in it
-            code, err = start("mousetest", {"PC_DISPLAY": "window", "SDL_VIDEODRIVER": "none"},
-                              bin_dir=bare)
+            os.mkdir(Path(bare, "modules"))  # and nothing in it
+            code, err, _ = start("mousetest", {"PC_DISPLAY": "window",
+                                               "SDL_VIDEODRIVER": "none"}, bin_dir=bare)
             self.assertEqual(code, 2, err)
             self.assertIn("cannot open a window: ", err)
             self.assertIn(MODULE, err)
-            # Headless it needs no module at all.
-            code, err = start("mousetest", {"PC_DISPLAY": "headless"}, bin_dir=bare)
+            # Headless it needs no module at all, and a dump goes without its picture, saying
+            # why once.
+            code, err, left = start("mousetest", {"PC_DISPLAY": "headless", "PC_DUMP_DIR": "."},
+                                    bin_dir=bare, script=GRAPHICS_DUMP)
             self.assertEqual(code, 0, err)
-
+            self.assertIn("picture.json", left)
+            self.assertNotIn("picture.png", left)
+            self.assertEqual(err.count("picture.png"), 1, err)
+            self.assertIn('picture.png": cannot load the codecs: ', err)
+            self.assertIn(CODECS, err)
+            # An animation cannot be written, and the program is told so before it starts.
+            code, err, left = start("mousetest", {"PC_DISPLAY": "headless", "PC_CAPTURE": "a.gif"},
+                                    bin_dir=bare)
+            self.assertEqual(code, 2, err)
+            self.assertIn("cannot load the codecs: ", err)
+            self.assertIn(CODECS, err)
+            self.assertEqual([name for name in left if name.startswith("a.gif")], [])
 
 if __name__ == "__main__":
     unittest.main()

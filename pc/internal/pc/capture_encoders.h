@@ -31,6 +31,10 @@ std::unique_ptr<Encoder> gif_encoder(int fd, int width, int height, bool browser
 // whole refreshes over 70.
 std::unique_ptr<Encoder> apng_encoder(int fd, int width, int height);
 
+// An encoder that writes nothing and fails at its first frame with `reason` (where there are
+// no encoders to be had).
+std::unique_ptr<Encoder> unavailable_encoder(std::string reason);
+
 // The part of `now` that differs from `before` (same size): empty when nothing does.
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;

@@ -17,8 +17,9 @@ struct PngPicture {
     uint32_t aspect_x = 0, aspect_y = 0;
 };
 
-// Writes `picture` through `fd` and closes it; false when it cannot.
-bool write_png(int fd, const PngPicture& picture);
+// Writes `picture` through `fd` and closes it; false, with the reason in `error`, when it
+// cannot.
+bool write_png(int fd, const PngPicture& picture, std::string& error);
 
 // The PNG file at `path` as 8-bit RGBA rows (`width` * `height` * 4 bytes); false when it
 // cannot be read.

@@ -3,19 +3,24 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace pc {
 
-bool write_png(int fd, const PngPicture& picture) {
+bool write_png(int fd, const PngPicture& picture, std::string& error) {
     FILE* out = fdopen(fd, "wb");
     if (!out) {
+        error = std::strerror(errno);
         ::close(fd);
         return false;
     }
+    errno = 0;  // so that a failed write inside libpng leaves its reason
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
+        error = errno ? std::strerror(errno) : "libpng failed";
         png_destroy_write_struct(&png, &info);
         std::fclose(out);
         return false;
@@ -37,7 +42,9 @@ bool write_png(int fd, const PngPicture& picture) {
         png_write_row(png, const_cast<png_bytep>(picture.pixels + y * picture.width));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0;
+    if (std::fclose(out) == 0) return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 bool read_png_rgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
