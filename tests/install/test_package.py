@@ -36,7 +36,9 @@ class Package(unittest.TestCase):
         expected = {"/usr/bin/pc-suite", "/usr/share/man/man6/pc-suite.6.gz",
                     "/usr/share/doc/pc-suite/copyright", "/usr/share/doc/pc-suite/changelog.gz",
                     "/usr/share/pc-suite/roster/FRESHMAN.DAT",
-                    "/usr/share/pc-suite/skyintro/STARS.PIC"}
+                    "/usr/share/pc-suite/skyintro/STARS.PIC",
+                    "/usr/lib/pc-suite/modules/pc_display_window.so",
+                    "/usr/lib/pc-suite/modules/pc_codecs.so"}
         for program in PROGRAMS:
             expected |= {f"/usr/lib/pc-suite/{program}",
                          f"/usr/share/applications/pc-suite-{program}.desktop",
@@ -54,6 +56,27 @@ class Package(unittest.TestCase):
         self.assertIn("libsdl2-2.0-0", names)
         self.assertIn("libpng16-16", names)
         self.assertFalse({n for n in names if n.endswith("-dev")}, depends)
+
+    def test_only_the_modules_need_sdl_and_the_codecs_libraries(self):
+        root = self.out / "needed"
+        subprocess.run(["dpkg-deb", "-x", str(self.deb), str(root)], check=True)
+
+        def needed(path):
+            dynamic = subprocess.run(["readelf", "-d", str(path)], capture_output=True,
+                                     text=True, check=True).stdout
+            return {line.split("[")[1].rstrip("]") for line in dynamic.splitlines()
+                    if "(NEEDED)" in line}
+
+        lib = root / "usr/lib/pc-suite"
+        heavy = ("libSDL2", "libpng", "libz.", "libgif")
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                self.assertEqual({n for n in needed(lib / program) if n.startswith(heavy)},
+                                 set())
+        self.assertTrue(any(n.startswith("libSDL2") for n in
+                            needed(lib / "modules/pc_display_window.so")))
+        self.assertTrue({"libpng16.so.16", "libz.so.1", "libgif.so.7"} <=
+                        needed(lib / "modules/pc_codecs.so"))
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
     def test_lintian_finds_no_error_or_warning(self):
