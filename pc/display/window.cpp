@@ -504,7 +504,14 @@ void Host::remember_place() {
     if (SDL_GetWindowFlags(window_) &
         (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
         return;
+    // SDL reports where the client area is, but a window manager puts the frame where a new
+    // window asks to be: the frame's corner is kept, or each start would move the window down
+    // by its title bar.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    windowed_.x -= left;
+    windowed_.y -= top;
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
 }
 

@@ -107,6 +107,24 @@ class WindowHostTest(WindowCase):
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
 
+    def test_under_a_window_manager_the_window_opens_again_in_the_same_place(self):
+        # A window manager frames the window and places a new one by its frame: a place kept
+        # as the client area's would move it down by the title bar at every start.
+        try:
+            self.x.start_window_manager()
+        except Unavailable as e:
+            self.skipTest(str(e))
+        places = []
+        for _ in range(3):
+            p = self.x.start("roster", self.workdir)
+            wid = self.x.wait_window("roster")
+            time.sleep(2 if SANITIZED else 0.7)  # the frame's size arrives after the window
+            places.append(self.x.geometry(wid))
+            self.x.close_window(wid)
+            self.x.finish(p)
+        self.assertEqual(places[1], places[0])
+        self.assertEqual(places[2], places[0])
+
     def test_integer_scaling_keeps_whole_factors_with_black_borders(self):
         p = self.x.start("surfview", self.workdir, {"PC_SCALING": "integer"})
         wid = self.x.wait_window("surfview")

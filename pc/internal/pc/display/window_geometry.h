@@ -26,7 +26,9 @@ Rect integer_rect(Size source, int w, int h);
 
 // Where a program's window was when it closed, kept in the user's state folder.
 struct WindowPlace {
-    int x = 0, y = 0, w = 0, h = 0;  // the window's place and size when not fullscreen
+    // The frame's top left corner (the client area's where nothing frames the window) and the
+    // client area's size, when not fullscreen.
+    int x = 0, y = 0, w = 0, h = 0;
     bool fullscreen = false;
     bool operator==(const WindowPlace&) const = default;
 };
