@@ -32,6 +32,8 @@ struct OpenFile {
     Access access = Access::read;
     uint64_t position = 0;
     bool text_ended = false;  // Ctrl-Z seen by read_line
+    bool written = false;     // changed since the last commit
+    bool created = false;     // made by this handle; its name is not yet committed
 };
 
 std::array<OpenFile, kHandles> files;
@@ -143,8 +145,8 @@ OpenResult take_handle(const OpenFile& f) {
 }
 
 // Opens without waiting (a FIFO would block until a writer came) and without taking a
-// controlling terminal; only a regular file is kept.
-OpenResult open_host(const std::string& host, int flags, Access access) {
+// controlling terminal; only a regular file is kept. `created`: the file was not there.
+OpenResult open_host(const std::string& host, int flags, Access access, bool created = false) {
     int fd = -1;
     do {
         fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
@@ -160,7 +162,17 @@ OpenResult open_host(const std::string& host, int flags, Access access) {
     OpenFile f;
     f.fd = fd;
     f.access = access;
+    f.created = created;
     return take_handle(f);
+}
+
+// The current directory's entries on the disk, so that a new file's name survives a crash.
+bool sync_folder() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 int flags_of(Access a) {
@@ -202,8 +214,9 @@ OpenResult create_file(std::string_view name) {
     }
     if (!bare_name(name) || !valid_name(name)) return {kNoHandle, kPathNotFound};
     std::string host = find_host_name(name);
-    if (host.empty()) host = host_spelling(name);
-    return open_host(host, O_RDWR | O_CREAT | O_TRUNC, Access::read_write);
+    const bool created = host.empty();
+    if (created) host = host_spelling(name);
+    return open_host(host, O_RDWR | O_CREAT | O_TRUNC, Access::read_write, created);
 }
 
 OpenResult open_or_create_file(std::string_view name) {
@@ -213,7 +226,8 @@ OpenResult open_or_create_file(std::string_view name) {
     if (std::string host = find_host_name(name); !host.empty())
         return open_host(host, O_RDWR, Access::read_write);
     // O_EXCL: when another program creates it meanwhile, its file is opened, not emptied.
-    OpenResult r = open_host(host_spelling(name), O_RDWR | O_CREAT | O_EXCL, Access::read_write);
+    OpenResult r =
+        open_host(host_spelling(name), O_RDWR | O_CREAT | O_EXCL, Access::read_write, true);
     if (r) {
         r.created = true;
     } else if (std::string host = find_host_name(name); !host.empty()) {
@@ -252,6 +266,7 @@ int32_t write_file(Handle handle, const void* data, uint32_t count) {
         if (n <= 0) break;
         done += static_cast<uint32_t>(n);
         f->position += static_cast<uint64_t>(n);
+        f->written = true;
     }
     return static_cast<int32_t>(done);
 }
@@ -277,6 +292,7 @@ bool truncate_file(Handle handle, uint64_t size) {
     OpenFile* f = file_of(handle);
     if (!f || f->access == Access::read || size > uint64_t{INT64_MAX}) return false;
     if (f->device) return true;
+    f->written = true;
     return ::ftruncate(f->fd, static_cast<off_t>(size)) == 0;
 }
 
@@ -309,13 +325,26 @@ bool delete_file(std::string_view name) {
     return true;
 }
 
-void close_file(Handle handle) {
+bool commit_file(Handle handle) {
     OpenFile* f = file_of(handle);
-    if (!f) return;
+    if (!f) return false;
+    if (f->device) return true;
+    if (f->written && fdatasync(f->fd) != 0) return false;
+    f->written = false;
+    if (f->created && !sync_folder()) return false;
+    f->created = false;
+    return true;
+}
+
+bool close_file(Handle handle) {
+    OpenFile* f = file_of(handle);
+    if (!f) return false;
     const bool written = f->fd >= 0 && f->access != Access::read;
-    if (f->fd >= 0) ::close(f->fd);
+    const bool committed = commit_file(handle);
+    const bool closed = f->fd < 0 || ::close(f->fd) == 0;
     *f = OpenFile{};
     if (written) machine::files_changed();
+    return committed && closed;
 }
 
 void close_all() {

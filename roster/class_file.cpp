@@ -44,9 +44,11 @@ AppendResult append_student(std::string_view name, const StudentRec& rec) {
             const auto position = static_cast<uint64_t>(size);
             ClassFileRecord record{};
             std::memcpy(record.data(), &rec, sizeof rec);
+            // Committed under the lock: the success box only shows a record that is on disk.
             if (pc::dos::seek_file(h, position) &&
                 pc::dos::write_file(h, record.data(), kClassRecordBytes) ==
-                    static_cast<int32_t>(kClassRecordBytes)) {
+                    static_cast<int32_t>(kClassRecordBytes) &&
+                pc::dos::commit_file(h)) {
                 result = AppendResult::saved;
             } else {
                 pc::dos::truncate_file(h, position);

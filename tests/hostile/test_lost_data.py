@@ -1,6 +1,7 @@
 """Class files that Add Student must not damage: 4 GiB and more, part records, devices, names
-no DOS accepts, and two rosters working on one class folder at once. Each refused add shows the
-error box and leaves the class file byte for byte as it was."""
+no DOS accepts, two rosters working on one class folder at once, and a crash right after the
+success box. Each refused add shows the error box and leaves the class file byte for byte as it
+was."""
 
 import fcntl
 import os
@@ -116,6 +117,49 @@ class DosNames(unittest.TestCase):
         self.assertIn("Smith  John", "".join(r.dump("list").text))
         for host in os.listdir(os.fsencode(r.workdir)):
             self.assertFalse(any(0x80 <= ord(c) <= 0x9F for c in host.decode("utf-8")), host)
+
+
+def system_calls(work, script):
+    """Roster's run under strace: the exit code and its calls on files, one (name, args,
+    result) a call, in order."""
+    log = work / "strace.log"
+    r = run("roster", script, workdir=work,
+            wrapper=["strace", "-f", "-qq", "-o", str(log), "-e", "signal=none", "-e",
+                     "trace=openat,pwrite64,fdatasync,fsync,close"])
+    calls = []
+    for line in log.read_text().splitlines():
+        m = re.match(r"\d+\s+(\w+)\((.*)\)\s+= (-?\d+)", line)
+        if m:
+            calls.append((m[1], m[2], int(m[3])))
+    return r, calls
+
+
+class Durability(unittest.TestCase):
+    def test_an_added_student_is_on_disk_before_the_lock_is_let_go(self):
+        # A power cut after the success box must not lose the student: the record is synced
+        # before the class file is closed, and a class file made for it also syncs its folder.
+        for existing in (True, False):
+            with self.subTest(class_file_exists=existing):
+                work = class_folder(record("Adams", "Ann", 1, 1.5, 1))
+                if not existing:
+                    (work / "FRESHMAN.DAT").unlink()
+                r, calls = system_calls(work, ADD_FRESHMAN + EXIT)
+                self.assertEqual(r.code, 0, r.stderr)
+                opened = [i for i, (name, args, fd) in enumerate(calls)
+                          if name == "openat" and '"FRESHMAN.DAT"' in args and fd >= 0]
+                first = opened[-1]  # the append's own open, after Load Class's looks
+                fd = calls[first][2]
+                closed = next(i for i in range(first, len(calls))
+                              if calls[i][:2] == ("close", str(fd)))
+                during = calls[first:closed]
+                written = next(i for i, c in enumerate(during)
+                               if c[0] == "pwrite64" and c[1].startswith(f"{fd},"))
+                self.assertIn(("fdatasync", str(fd), 0), during[written:])
+                folders = {c[2] for c in during if c[0] == "openat" and '"."' in c[1]}
+                synced = any(c[0] == "fsync" and int(c[1]) in folders and c[2] == 0
+                             for c in during)
+                self.assertEqual(synced, not existing)
+                self.assertEqual((work / "FRESHMAN.DAT").read_bytes()[-RECORD:], SMITH)
 
 
 def blocked_on(path, timeout_s=60):

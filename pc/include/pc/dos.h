@@ -74,8 +74,13 @@ bool lock_file(Handle handle, Lock kind);
 // outside the current directory or a file that is not there.
 bool delete_file(std::string_view name);
 
-// Function 3Eh: closes the handle; a bad handle is ignored.
-void close_file(Handle handle);
+// Function 68h: commits the file: what was written to it is on the disk, and so is the name of
+// a file the handle created. False for a bad handle or when the disk cannot take it.
+bool commit_file(Handle handle);
+
+// Function 3Eh: commits the file (as `commit_file`) and closes the handle. False for a bad handle
+// or when the file could not be committed; the handle is closed either way.
+bool close_file(Handle handle);
 
 // Reads the next text line from the file position into `line`, without its end: CR LF, LF or
 // CR end a line and Ctrl-Z ends the text. At most `max_chars` characters are kept; the rest of
