@@ -16,6 +16,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -23,6 +24,9 @@ import urllib.request
 from pathlib import Path
 
 import websocket
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "site"))
+import serve  # noqa: E402 (the site's own server, whose handler the tests use)
 
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update",
@@ -41,7 +45,8 @@ def chromium_path():
 
 
 class Site:
-    """The site's folder served on 127.0.0.1 at a free port, on a thread of its own."""
+    """The site's folder served on 127.0.0.1 at a free port, on a thread of its own, as
+    ./run web serves it."""
 
     def __init__(self, folder):
         self.folder = Path(folder)
@@ -61,7 +66,7 @@ class Site:
         self.server.server_close()
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
+class Quiet(serve.Handler):
     def log_message(self, *args):
         pass
 
