@@ -352,7 +352,7 @@ size_t KeyDecoder::step_utf8(size_t at, bool settle, std::vector<TermEvent>& out
     }
     static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (c < kSmallest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return length;
-    if (std::optional<uint8_t> code = unicode_to_cp437(c))
+    if (std::optional<uint8_t> code = nearest_cp437(c))
         out.push_back(key_event(key_for_char(*code)));
     return length;
 }

@@ -109,7 +109,7 @@ std::optional<BiosKey> web_key(const WebKeyEvent& e) {
         return scan ? ctrl_typing_key(scan, letter) : std::nullopt;
     }
     if (e.character == 0) return std::nullopt;
-    const auto ch = unicode_to_cp437(e.character);
+    const auto ch = nearest_cp437(e.character);
     if (!ch || *ch == 0) return std::nullopt;
     return BiosKey{*ch, scan};
 }

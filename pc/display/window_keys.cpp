@@ -249,8 +249,7 @@ std::vector<BiosKey> KeyTranslator::text(std::string_view utf8) {
     for (size_t pos = 0; pos < utf8.size();) {
         auto c = next_utf8(utf8, pos);
         if (!c) continue;
-        if (auto code = unicode_to_cp437(*c); code && *code != 0)
-            keys.push_back({*code, text_scan});
+        if (auto code = nearest_cp437(*c); code && *code != 0) keys.push_back({*code, text_scan});
     }
     return keys;
 }

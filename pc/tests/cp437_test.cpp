@@ -32,6 +32,30 @@ TEST(Cp437, GlyphsAreThePcsAndReadBack) {
     EXPECT_EQ(pc::unicode_to_cp437(U'\U0001F600'), std::nullopt);
 }
 
+TEST(Cp437, NearestIsThePcsOwnElseTheBareLetter) {
+    struct Case {
+        char32_t c;
+        std::optional<uint8_t> code;
+    } cases[] = {
+        {U'a', 'a'},
+        {U'\u00F3', 0xA2},
+        {U'\u00E9', 0x82},  // the PC has them
+        {U'\u0141', 'L'},
+        {U'\u017A', 'z'},
+        {U'\u1EA7', 'a'},  // Ł ź ầ
+        {U'\u00D8', 'O'},
+        {U'\u0131', 'i'},
+        {U'\u1EF9', 'y'},  // Ø ı ỹ
+        {U'\u2019', '\''},
+        {U'\u201C', '"'},
+        {U'\u2013', '-'},
+        {U'\u20AC', std::nullopt},
+        {U'\u4E2D', std::nullopt},
+        {U'\u0301', std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc::nearest_cp437(c.c), c.code) << uint32_t(c.c);
+}
+
 TEST(Cp437, Utf8TakesOneToFourBytes) {
     struct Case {
         char32_t c;

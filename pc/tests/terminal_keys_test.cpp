@@ -85,6 +85,10 @@ std::vector<Case> every_key() {
          "\xe2\x82\xac"
          "b",
          keys({ch('b', 0x30)})},
+        {"a letter the PC lacks types the nearest it has",
+         "\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         keys({ch('L', 0x26), {0xA2, 0}, ch('d', 0x20), ch('z', 0x2C)})},
         {"invalid UTF-8 is dropped",
          "\x80\xc3(\xc0\xaf"
          "c",

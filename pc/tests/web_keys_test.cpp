@@ -48,7 +48,8 @@ TEST(WebKeys, KeysWithTheirModifiers) {
         {"KeyA", "A", U'A', Shift, BiosKey{'A', 0x1E}},
         {"Space", " ", U' ', None, BiosKey{' ', 0x39}},
         {"Digit2", "é", U'é', None, BiosKey{0x82, 0x03}},
-        {"KeyE", "€", U'€', AltGr | Ctrl | Alt, std::nullopt},  // not in code page 437
+        {"KeyE", "€", U'€', AltGr | Ctrl | Alt, std::nullopt},        // not in code page 437
+        {"KeyL", "Ł", U'Ł', AltGr | Ctrl | Alt, BiosKey{'L', 0x26}},  // the nearest letter
         {"KeyQ", "@", U'@', AltGr, BiosKey{'@', 0x10}},
         // Ctrl gives control characters by the layout's letter, Alt the key's scan code.
         {"KeyC", "c", U'c', Ctrl, BiosKey{3, 0x2E}},

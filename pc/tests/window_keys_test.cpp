@@ -115,7 +115,9 @@ TEST(WindowKeys, TextInputBecomesCodePage437WithTheKeysScanCode) {
     // Another layout: the key in the place of 2 types é, which the PC has as 82h.
     t.key_down(SDL_SCANCODE_2, SDLK_2, KMOD_NONE);
     EXPECT_EQ(t.text("é"), (std::vector<BiosKey>{{0x82, 0x03}}));
-    // A character the PC lacks is dropped, the rest of the text kept.
+    // A letter the PC lacks types the nearest it has; a character with none near is dropped,
+    // the rest of the text kept.
+    EXPECT_EQ(t.text("Łó"), (std::vector<BiosKey>{{'L', 0x03}, {0xA2, 0x03}}));
     EXPECT_EQ(t.text("€½"), (std::vector<BiosKey>{{0xAB, 0x03}}));
     // Broken UTF-8 loses only the broken character.
     EXPECT_EQ(t.text("\xC3"

@@ -143,6 +143,26 @@ class RosterInATerminal(unittest.TestCase):
                        "the dialog to close")
             self.exit_by_menu(p)
 
+    def test_add_student_types_the_nearest_letter_for_one_the_pc_lacks(self):
+        with Pane("roster", 80, 25) as p:
+            self.start_roster(p)
+            before = (p.dir / "FRESHMAN.DAT").read_bytes()
+            p.keys("s", "Enter")
+            p.wait_for_text("Add Student")
+            p.keys("Enter")
+            for text in ("Łódź", "Trần", "42"):
+                p.type(text)
+                p.keys("Enter")
+            p.wait_for(lambda: "Lódz" in p.screen()[7] and "Tran" in p.screen()[8],
+                       "the names as the PC can show them")
+            p.keys("Down", "Down", "Down", "Down", "Enter")
+            p.wait_for(lambda: "Add Student" not in "".join(p.screen()), "the dialog to close")
+            self.exit_by_menu(p)
+            added = (p.dir / "FRESHMAN.DAT").read_bytes()[len(before):]
+            self.assertEqual(added[:4], (42).to_bytes(4, "little"))
+            self.assertEqual(added[4:9], b"\x04L\xa2dz")
+            self.assertEqual(added[20:25], b"\x04Tran")
+
     def test_keys_in_each_terminal_variant_move_the_help_page(self):
         body = b"".join(b"line %02d\r\n" % n for n in range(1, 41))
         with Pane("roster", 80, 25, files={"AutoSave.HLP": b"Forty lines\r\n" + body}) as p:

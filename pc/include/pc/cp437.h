@@ -13,6 +13,11 @@ char32_t cp437_to_unicode(uint8_t code);
 // The code-page-437 character for Unicode `c`, if the PC has it.
 std::optional<uint8_t> unicode_to_cp437(char32_t c);
 
+// What the PC types for Unicode `c`: its own code where it has it, else the nearest letter it
+// has (Ł as L, ầ as a, a curly quote as a straight one); nullopt when nothing is near. The one
+// table behind every keyboard and the class-file tool's suggested spellings.
+std::optional<uint8_t> nearest_cp437(char32_t c);
+
 // Appends `c` to `out` in UTF-8.
 void append_utf8(std::string& out, char32_t c);
 
