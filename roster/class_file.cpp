@@ -10,6 +10,9 @@ namespace {
 
 constexpr size_t kDosNameLimit = 79;
 
+// Opens of a class file that was replaced while the lock was awaited, before giving up.
+constexpr int kOpenAttempts = 8;
+
 std::string_view dos_name(std::string_view name) {
     return name.substr(0, std::min(name.size(), kDosNameLimit));
 }
@@ -30,13 +33,24 @@ void create_class_file(std::string_view name) {
 }
 
 AppendResult append_student(std::string_view name, const StudentRec& rec) {
-    // Opened, never emptied: another roster may be creating the same class file.
-    pc::dos::OpenResult r = pc::dos::open_or_create_file(dos_name(name));
-    if (!r) return AppendResult::not_written;
-    const pc::dos::Handle h = r.handle;
-    AppendResult result = AppendResult::not_written;
-    // The size is read under the lock, so that two rosters adding at once take turns.
-    if (!pc::dos::is_device(h) && pc::dos::lock_file(h, pc::dos::Lock::exclusive)) {
+    // A class file deleted or replaced while this waited for its lock (a roster's failed
+    // create, or classfile renaming a new one over it) is opened again by its name: the
+    // student goes into the file that is there, never into one that has gone.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        // Opened, never emptied: another roster may be creating the same class file.
+        pc::dos::OpenResult r = pc::dos::open_or_create_file(dos_name(name));
+        if (!r) return AppendResult::not_written;
+        const pc::dos::Handle h = r.handle;
+        if (pc::dos::is_device(h)) {
+            pc::dos::close_file(h);
+            return AppendResult::not_written;
+        }
+        // The size is read under the lock, so that two rosters adding at once take turns.
+        if (!pc::dos::lock_file(h, pc::dos::Lock::exclusive)) {
+            pc::dos::close_file(h);
+            continue;
+        }
+        AppendResult result = AppendResult::not_written;
         const int64_t size = pc::dos::file_size(h);
         if (size >= 0 && size % kClassRecordBytes != 0) {
             result = AppendResult::damaged;  // its tail would be overwritten
@@ -54,12 +68,13 @@ AppendResult append_student(std::string_view name, const StudentRec& rec) {
                 pc::dos::truncate_file(h, position);
             }
         }
+        // A class file made for this student goes again, so that Load Class still shows it
+        // missing; under the lock, so that a roster waiting for it opens it anew.
+        if (result != AppendResult::saved && r.created) pc::dos::delete_file(dos_name(name));
+        pc::dos::close_file(h);
+        return result;
     }
-    // A class file made for this student goes again, so that Load Class still shows it missing;
-    // under the lock, so that a roster waiting for it sees it gone and saves nothing there.
-    if (result != AppendResult::saved && r.created) pc::dos::delete_file(dos_name(name));
-    pc::dos::close_file(h);
-    return result;
+    return AppendResult::not_written;
 }
 
 ClassReader open_class_for_reading(std::string_view name) {

@@ -208,6 +208,29 @@ class TwoRosters(unittest.TestCase):
         self.assertEqual(r.code, 0, r.stderr)
         self.assertEqual(path.read_bytes(), first + other + SMITH)
 
+    def test_a_class_file_replaced_while_waiting_gets_the_student(self):
+        # classfile build renames a new class file over the old one under the old one's lock:
+        # the roster waiting for that lock adds to the new file, not to the one that went.
+        work = class_folder(record("Adams", "Ann", 1, 1.5, 1))
+        path = work / "FRESHMAN.DAT"
+        rebuilt = record("Adams", "Ann", 1, 4.0, 1)
+        f = open(path, "r+b")
+        fcntl.flock(f, fcntl.LOCK_EX)
+        waited = []
+
+        def build_meanwhile():
+            waited.append(blocked_on(path))
+            (work / "new.tmp").write_bytes(rebuilt)
+            os.rename(work / "new.tmp", path)
+            f.close()
+
+        t = threading.Thread(target=build_meanwhile)
+        t.start()
+        r = run("roster", ADD_FRESHMAN + EXIT, workdir=work)
+        t.join()
+        self.assertEqual((waited, r.code), ([True], 0), r.stderr)
+        self.assertEqual(path.read_bytes(), rebuilt + SMITH)
+
     def test_load_class_waits_for_a_student_being_added(self):
         work = class_folder(record("Adams", "Ann", 1, 1.5, 1))
         path = work / "FRESHMAN.DAT"
