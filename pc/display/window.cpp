@@ -26,13 +26,13 @@
 
 #include "pc/clock.h"
 #include "pc/cp437.h"
+#include "pc/display/area_scale.h"
 #include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/display/psf.h"
 #include "pc/display/window_capture.h"
 #include "pc/display/window_geometry.h"
 #include "pc/display/window_keys.h"
-#include "pc/display/window_scale.h"
 #include "pc/png.h"
 #include "pc/signals.h"
 
@@ -103,8 +103,7 @@ class Host {
     void draw_notice(int output_w, int output_h);
     // (Re)makes the picture's texture at `size` and has `fill` write its pixels (rows `pitch`
     // pixels apart); false when the renderer refuses.
-    bool fill_source(Size size, SDL_ScaleMode scaling,
-                     const std::function<void(uint32_t* texels, int pitch)>& fill);
+    bool fill_source(Size size, const std::function<void(uint32_t* texels, int pitch)>& fill);
     void update_title();
     void remember_place();
     Rect picture_in_output();
@@ -115,7 +114,7 @@ class Host {
     Options options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* source_ = nullptr;  // the picture, enlarged by whole factors for sharp scaling
+    SDL_Texture* source_ = nullptr;  // the picture, at the size it is shown for sharp scaling
     SDL_Texture* notice_ = nullptr;  // the notice shown over the border in fullscreen
     Size source_size_, notice_size_;
     int max_texture_ = 4096;
@@ -554,47 +553,23 @@ void Host::draw() {
         colours[i] = 0xFF000000u | uint32_t(widen_dac(c[0])) << 16 |
                      uint32_t(widen_dac(c[1])) << 8 | widen_dac(c[2]);
     }
-    const bool sharp = options_.scaling == Scaling::sharp && !(r.w == size.w && r.h == size.h);
-    if (sharp && software_renderer_) {
-        // The renderer scales in software too: one pass here straight to the shown size, and
-        // the renderer only copies.
-        if (!fill_source({r.w, r.h}, SDL_ScaleModeNearest, [&](uint32_t* texels, int pitch) {
-                sharp_scale(picture_, colours, r.w, r.h, texels, pitch);
-            }))
-            return;
-    } else {
-        // Sharp scaling enlarges each pixel here to a block of whole rows and columns, at least
-        // as large as the picture is shown, so the renderer's one linear pass down to the
-        // picture's size keeps the pixels even; integer and nearest scaling hand the renderer
-        // the picture as it is.
-        int fx = 1, fy = 1;
-        if (sharp) {
-            const Size pre = sharp_prescale(size, {r.w, r.h}, max_texture_);
-            fx = pre.w / size.w;
-            fy = pre.h / size.h;
-        }
-        const Size texture{size.w * fx, size.h * fy};
-        const bool exact = texture.w == r.w && texture.h == r.h;
-        const auto fill = [&](uint32_t* texels, int pitch) {
-            for (int y = 0; y < size.h; ++y) {
-                uint32_t* row = texels + size_t(y) * fy * pitch;
-                const uint8_t* in = &picture_.pixels[size_t(y) * size.w];
-                if (fx == 1) {
-                    for (int x = 0; x < size.w; ++x) row[x] = colours[in[x]];
-                } else {
-                    for (int x = 0; x < size.w; ++x) {
-                        const uint32_t c = colours[in[x]];
-                        for (int k = 0; k < fx; ++k) row[x * fx + k] = c;
+    // Sharp scaling draws the picture here at the size it is shown, filtered by area; integer
+    // and nearest scaling hand the renderer the picture as it is.
+    const bool sharp = options_.scaling == Scaling::sharp && !(r.w == size.w && r.h == size.h) &&
+                       r.w <= max_texture_ && r.h <= max_texture_;
+    const bool filled =
+        sharp ? fill_source({r.w, r.h},
+                            [&](uint32_t* texels, int pitch) {
+                                area_scale(picture_, colours, r.w, r.h, texels, pitch);
+                            })
+              : fill_source(size, [&](uint32_t* texels, int pitch) {
+                    for (int y = 0; y < size.h; ++y) {
+                        uint32_t* row = texels + size_t(y) * pitch;
+                        const uint8_t* in = &picture_.pixels[size_t(y) * size.w];
+                        for (int x = 0; x < size.w; ++x) row[x] = colours[in[x]];
                     }
-                }
-                for (int k = 1; k < fy; ++k)
-                    std::memcpy(row + size_t(k) * pitch, row, size_t(texture.w) * 4);
-            }
-        };
-        if (!fill_source(texture, sharp && !exact ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
-                         fill))
-            return;
-    }
+                });
+    if (!filled) return;
 
     const SDL_Rect dest{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -605,8 +580,7 @@ void Host::draw() {
     SDL_RenderPresent(renderer_);
 }
 
-bool Host::fill_source(Size size, SDL_ScaleMode scaling,
-                       const std::function<void(uint32_t* texels, int pitch)>& fill) {
+bool Host::fill_source(Size size, const std::function<void(uint32_t* texels, int pitch)>& fill) {
     if (!source_ || !(source_size_ == size)) {
         if (source_) SDL_DestroyTexture(source_);
         source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -614,7 +588,6 @@ bool Host::fill_source(Size size, SDL_ScaleMode scaling,
         source_size_ = size;
         if (!source_) return false;
     }
-    SDL_SetTextureScaleMode(source_, scaling);
     void* texels;
     int pitch;
     if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return false;

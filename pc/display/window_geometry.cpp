@@ -60,18 +60,12 @@ std::optional<WindowPlace> parse_place(const std::string& text) {
 
 Size initial_window_size(int desktop_w, int desktop_h) {
     // A tenth of the desktop stays free for panels and the title bar.
-    int k = std::min(desktop_w * 9 / 10 / 640, desktop_h * 9 / 10 / 480);
-    k = std::max(k, 1);
-    return {640 * k, 480 * k};
-}
-
-Size sharp_prescale(Size source, Size target, int max_texture) {
-    auto factor = [&](int src, int dst) {
-        if (src <= 0) return 1;
-        const int f = std::max(1, (dst + src - 1) / src);
-        return std::max(1, std::min(f, max_texture / src));
-    };
-    return {source.w * factor(source.w, target.w), source.h * factor(source.h, target.h)};
+    const int room_w = desktop_w * 9 / 10, room_h = desktop_h * 9 / 10;
+    const int k = std::min(room_w / 320, room_h / 240);
+    if (k >= 3) return {320 * k, 240 * k};
+    // Smaller than 960x720: the largest 4:3 that fits, the area filter keeping the text even.
+    const int h = std::max(240, std::min(room_h, room_w * 3 / 4));
+    return {h * 4 / 3, h};
 }
 
 DriverPoint driver_point(Rect picture, int x, int y) {

@@ -32,29 +32,11 @@ TEST(WindowGeometry, FirstSizeIsAMultipleThatFitsTheDesktop) {
         int w, h;
         Size s;
     } cases[] = {
-        {1920, 1080, {1280, 960}}, {3840, 2160, {2560, 1920}}, {1280, 1024, {640, 480}},
-        {800, 600, {640, 480}},    {1440, 1080, {1280, 960}},  {1366, 768, {640, 480}},
+        {1920, 1080, {1280, 960}}, {3840, 2160, {2560, 1920}}, {1280, 1024, {960, 720}},
+        {800, 600, {720, 540}},    {1440, 1080, {1280, 960}},  {1366, 768, {921, 691}},
+        {1067, 800, {960, 720}},   {300, 200, {320, 240}},
     };
     for (const auto& c : cases) EXPECT_EQ(initial_window_size(c.w, c.h), c.s) << c.w << "x" << c.h;
-}
-
-TEST(WindowGeometry, SharpScalingEnlargesByWholeFactors) {
-    const struct {
-        Size src, dst;
-        int max;
-        Size out;
-    } cases[] = {
-        {{320, 200}, {1280, 960}, 8192, {1280, 1000}},  // 4 across, 5 down, then smoothed
-        {{320, 200}, {640, 480}, 8192, {640, 600}},
-        {{720, 400}, {1440, 1080}, 8192, {1440, 1200}},
-        {{720, 400}, {640, 480}, 8192, {720, 800}},      // narrower: only smoothed across
-        {{720, 400}, {4320, 3240}, 4096, {3600, 3600}},  // kept within the texture limit
-        {{320, 200}, {0, 0}, 8192, {320, 200}},
-    };
-    for (const auto& c : cases) {
-        const Size s = sharp_prescale(c.src, c.dst, c.max);
-        EXPECT_EQ(s, c.out) << c.dst.w << "x" << c.dst.h << " gives " << s.w << "x" << s.h;
-    }
 }
 
 TEST(WindowGeometry, HostPointerMapsToDriverCoordinates) {

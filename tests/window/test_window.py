@@ -49,9 +49,9 @@ class WindowTest(WindowCase):
     def test_window_opens_and_enter_ends_mousetest(self):
         p = self.x.start("mousetest", self.workdir)
         wid = self.x.wait_window("mousetest")
-        # The largest multiple of 640x480 that leaves a margin on the 1280x1024 screen.
+        # The largest multiple of 320x240 that leaves a margin on the 1280x1024 screen.
         _, _, w, h = self.x.geometry(wid)
-        self.assertEqual((w, h), (640, 480))
+        self.assertEqual((w, h), (960, 720))
         time.sleep(0.3)
         self.x.xdotool("type", "--delay", "20", "typed")
         self.x.xdotool("key", "Return")
@@ -66,11 +66,11 @@ class WindowTest(WindowCase):
         p = self.x.start("mousetest", self.workdir)
         wid = self.x.wait_window("mousetest")
         windowed = self.x.geometry(wid)
-        self.assertEqual(windowed[2:], (640, 480))
+        self.assertEqual(windowed[2:], (960, 720))
         self.x.xdotool("key", "alt+Return")
         self.wait_for("fullscreen", lambda: self.x.geometry(wid) == (0, 0, *SCREEN))
         self.x.xdotool("key", "alt+Return")
-        self.wait_for("the window back", lambda: self.x.geometry(wid)[2:] == (640, 480))
+        self.wait_for("the window back", lambda: self.x.geometry(wid)[2:] == (960, 720))
         self.x.xdotool("key", "Return")
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
@@ -82,10 +82,10 @@ class WindowTest(WindowCase):
         p = self.x.start("mousetest", self.workdir,
                          {"PC_SCRIPT": "script.txt", "PC_DUMP_DIR": "dumps"})
         wid = self.x.wait_window("mousetest")
-        # A 640x480 window shows the 640x200 driver area, 2.4 window pixels a line.
-        self.x.xdotool("mousemove", "--window", wid, 100, 48)
+        # A 960x720 window shows the 640x200 driver area, 3.6 window pixels a line.
+        self.x.xdotool("mousemove", "--window", wid, 150, 72)
         self.wait_for("the first dump", lambda: (self.workdir / "dumps/first.json").exists())
-        self.x.xdotool("mousemove", "--window", wid, 639, 479)
+        self.x.xdotool("mousemove", "--window", wid, 959, 719)
         self.wait_for("the second dump", lambda: (self.workdir / "dumps/second.json").exists())
         time.sleep(0.2)
         self.x.xdotool("key", "Return")
@@ -155,7 +155,7 @@ class WindowTest(WindowCase):
         # On the screen itself: the text rows that have something lit show it in the window,
         # the others stay black.
         left, top, w, h = self.x.geometry(wid)
-        self.assertEqual((w, h), (640, 480))
+        self.assertEqual((w, h), (960, 720))
         pixel = self.x.screen()
         lit_rows, shown_rows = [], []
         for row in range(25):

@@ -131,13 +131,13 @@ class WindowHostTest(WindowCase):
         time.sleep(0.5)
         self.x.xdotool("type", "1")
         time.sleep(1.0)
-        # 320x200 twice over in 640x480: 640x400, 40 black rows above and below.
+        # 320x200 three times over in 960x720: 960x600, 60 black rows above and below.
         rows = self.window_pixels(wid)
-        self.assertEqual(len(rows), 480)
+        self.assertEqual(len(rows), 720)
         lit = [y for y, row in enumerate(rows) if any(c != (0, 0, 0) for c in row)]
         self.assertTrue(lit)
-        self.assertGreaterEqual(min(lit), 40)
-        self.assertLess(max(lit), 440)
+        self.assertGreaterEqual(min(lit), 60)
+        self.assertLess(max(lit), 660)
         self.x.xdotool("key", "Escape")
         time.sleep(0.5)
         self.x.xdotool("type", "5")

@@ -17,8 +17,8 @@ class WindowRecordCaptureTest(WindowCase):
         p = self.x.start("mousetest", self.workdir, {"PC_RECORD": "session.pcs"})
         wid = self.x.wait_window("mousetest")
         recording = self.workdir / "session.pcs"
-        # A 640x480 window shows the 640x200 driver area, 2.4 window pixels a line.
-        for x, y, driver in ((100, 48, "100 20"), (400, 240, "400 100"), (639, 479, "639 199")):
+        # A 960x720 window shows the 640x200 driver area, 3.6 window pixels a line.
+        for x, y, driver in ((150, 72, "100 20"), (600, 360, "400 100"), (959, 719, "639 199")):
             self.x.xdotool("mousemove", "--window", wid, x, y)
             self.wait_for(f"the move to {driver}",
                           lambda: f"mouse {driver} 0\n" in recording.read_text())

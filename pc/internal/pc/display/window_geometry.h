@@ -36,14 +36,11 @@ struct WindowPlace {
 std::string format_place(const WindowPlace& place);
 std::optional<WindowPlace> parse_place(const std::string& text);
 
-// The first window size: the largest multiple of 640x480 that leaves a margin on a desktop of
-// `desktop_w` x `desktop_h` (640x480 when none does).
+// The first window size: the largest multiple of 320x240 from 960x720 up that leaves a margin
+// on a desktop of `desktop_w` x `desktop_h`, where none does the largest 4:3 that does (at least
+// 320x240). 960x720 shows mode 13h three times across and the text screen at 4:3 without
+// shrinking it.
 Size initial_window_size(int desktop_w, int desktop_h);
-
-// Sharp scaling: the picture is first enlarged by whole factors (each pixel a block of equal
-// size) to at least the target size, then smoothed down to it, so pixels stay sharp and even.
-// The factors are kept within `max_texture` pixels a side.
-Size sharp_prescale(Size source, Size target, int max_texture);
 
 // The mouse driver's position (0..639 x 0..199) for the host pointer at (`x`, `y`) of the output
 // over `picture`, kept within the picture's edges.
