@@ -49,7 +49,7 @@ std::optional<Cp437Font> load_vga_font(std::string&) {
 ]])
 
 add_library(pc_display_web STATIC display/web.cpp display/web_host.cpp display/web_keys.cpp
-            display/pc_keys.cpp display/area_scale.cpp)
+            display/web_reader.cpp display/pc_keys.cpp display/area_scale.cpp)
 target_link_libraries(pc_display_web PUBLIC pc PRIVATE pc_internal)
 target_link_options(pc_display_web INTERFACE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144

@@ -313,6 +313,7 @@ const pcWeb = {
     while (precise && performance.now() < end && !pcWeb.inputPending()) await nextTurn();
   },
   saveFiles,
+  read: (lines, say) => pcReader.read(lines, say),
 };
 
 // ---- host input ----
@@ -433,6 +434,7 @@ async function main() {
   }
   document.title = programInfo.title + ' - PC suite';
   document.getElementById('title').textContent = programInfo.title;
+  page.canvas.setAttribute('aria-label', programInfo.title + ': the program\'s screen');
   document.getElementById('keys').textContent = programInfo.keys;
   document.getElementById('download').textContent = programInfo.download;
   document.getElementById('fullscreen').onclick = () => {

@@ -13,6 +13,7 @@
 #include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/display/web_keys.h"
+#include "pc/display/web_reader.h"
 #include "pc/png.h"
 
 namespace pc::display {
@@ -50,6 +51,11 @@ EM_JS(int, web_input_pending, (), { return Module.pcWeb.inputPending() ? 1 : 0; 
 // hidden); at least one turn of the browser's event loop.
 EM_ASYNC_JS(void, web_wait_input, (double ms), { await Module.pcWeb.waitInput(ms); });
 
+// Gives the page's screen reader text: the 25 lines of the text screen joined by line feeds
+// (null when they are as before) and what to say (empty: nothing).
+EM_JS(void, web_read, (const char* lines, const char* say),
+      { Module.pcWeb.read(lines ? UTF8ToString(lines) : null, UTF8ToString(say)); });
+
 // Saves the program's folder into IndexedDB.
 EM_ASYNC_JS(void, web_save_files, (), { await Module.pcWeb.saveFiles(); });
 
@@ -57,6 +63,8 @@ EM_ASYNC_JS(void, web_save_files, (), { await Module.pcWeb.saveFiles(); });
 // its keys this often.
 constexpr double kMaxBusyMs = 50;
 constexpr double kRefreshMs = 1000.0 / 70;
+// How long a picture stays unchanged in a wait before the screen reader reads it.
+constexpr double kSettleMs = 3 * kRefreshMs;
 
 class Web final : public Display {
   public:
@@ -71,10 +79,16 @@ class Web final : public Display {
     // The refresh the machine is at now, counted on from the last one presented.
     uint64_t refresh_now() const;
     void draw(Blink blink);
+    // Tells the page's screen reader what changed since it was told last.
+    void read_screen();
 
     Cp437Font font_;
     Snapshot shown_;
     bool shown_any_ = false;
+    bool shown_read_ = false;
+    bool changed_since_wait_ = false;
+    uint8_t read_mode_ = kModeColourText;
+    ScreenReader reader_;
     Blink blink_;
     uint64_t presented_refresh_ = 0;
     double presented_ms_ = 0;
@@ -114,6 +128,8 @@ void Web::present(const Frame& frame) {
             web_pointer_shown(frame.pointer.shown);
         shown_.take(frame);
         shown_any_ = true;
+        shown_read_ = false;
+        changed_since_wait_ = true;
         draw(blink);
     } else if (blinks(shown_) &&
                (blink.cursor_on != blink_.cursor_on || blink.text_on != blink_.text_on)) {
@@ -137,11 +153,29 @@ void Web::pump(Input& input) {
         input.pointer_moved(static_cast<int16_t>(p >> 16), static_cast<int16_t>(p & 0xFFFF));
 }
 
+void Web::read_screen() {
+    if (!shown_any_ || shown_read_) return;
+    shown_read_ = true;
+    read_mode_ = shown_.mode;
+    const ScreenReader::Reading r = reader_.read(shown_.frame());
+    if (!r.lines_changed && r.say.empty()) return;
+    std::string lines;
+    for (const std::string& line : r.lines) lines += line + '\n';
+    web_read(r.lines_changed ? lines.c_str() : nullptr, r.say.c_str());
+}
+
 void Web::wait_input(int64_t timeout_ns) {
+    // What the program drew is read once it is done: at a second wait on the same picture (a
+    // dialog waits for a key before it draws its controls), after a wait that lasts, or at once
+    // on a switch of mode (a switch to graphics is said while the frames still change).
+    const double start = emscripten_get_now();
+    bool read = !changed_since_wait_ || shown_.mode != read_mode_;
+    if (read) read_screen();
+    changed_since_wait_ = false;
     // A long wait (an idle program) still blinks the cursor on time.
-    const double end = emscripten_get_now() + static_cast<double>(timeout_ns) / 1e6;
+    const double end = start + static_cast<double>(timeout_ns) / 1e6;
     for (;;) {
-        double until = end;
+        double until = read ? end : std::min(end, start + kSettleMs);
         const bool blinking = shown_any_ && blinks(shown_);
         if (blinking) {
             const uint64_t next =
@@ -151,6 +185,10 @@ void Web::wait_input(int64_t timeout_ns) {
         web_wait_input(std::max(0.0, until - emscripten_get_now()));
         yielded_ms_ = emscripten_get_now();
         if (web_input_pending() || yielded_ms_ >= end) return;
+        if (!read && yielded_ms_ >= start + kSettleMs) {
+            read_screen();
+            read = true;
+        }
         if (blinking) {
             const Blink blink = blink_at(refresh_now());
             if (blink.cursor_on != blink_.cursor_on || blink.text_on != blink_.text_on) draw(blink);

@@ -4,7 +4,6 @@ native headless dump), roster's class files survive reloads and leaving the page
 loaded and downloads give the bytes back, an idle menu costs no CPU, and a run-time error is
 shown on the page."""
 
-import os
 import re
 import tempfile
 import time
@@ -12,12 +11,10 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from devtools import Browser, Site, Unavailable
 from pcrun import DATA_DIR, run
 from roster.rosterkit import class_file
+from sitetest import SiteTest
 from vgapicture import render
-
-SITE = os.environ.get("PC_WEB_SITE")
 
 ADD_AARDVARK = ["S", "Enter", "Enter", *"Aardvark", "Enter", *"Ann", "Enter", *"11111111",
                 "Enter", "Space", "Down", "Down", "Down", "Down", "Enter"]
@@ -31,35 +28,7 @@ def script_of(keys):
     return "".join(f"key {k}\nidle 1\n" for k in keys)
 
 
-@unittest.skipUnless(SITE, "no web site built (emscripten and chromium are needed)")
-class WebTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.site = Site(SITE).__enter__()
-        try:
-            cls.browser = Browser().__enter__()
-        except Unavailable as e:
-            cls.site.__exit__()
-            raise unittest.SkipTest(str(e))
-        cls.page = cls.browser.page
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.__exit__()
-        cls.site.__exit__()
-
-    def open(self, program, fresh=True):
-        """Opens the program's page; `fresh` resets its folder to the shipped files first."""
-        self.page.goto(self.site.url(f"play.html?program={program}"))
-        self.page.wait_for("window.pcSite.firstFrameMs !== null", what="the first frame")
-        if fresh:
-            self.page.new_page_after(lambda: self.page.click("#reset"))  # confirmed; reloads
-
-    def type(self, keys):
-        for k in keys:
-            self.page.key(k)
-            time.sleep(0.05)
-
+class WebTest(SiteTest):
     def assert_canvas_shows(self, dump, timeout=15):
         """The page's picture equals the VGA picture of `dump` (waiting for the cursor's blink),
         and the canvas shows it enlarged by whole factors."""

@@ -1,0 +1,40 @@
+"""The base of the web tests that open programs' pages: the built site served on loopback and
+one headless chromium for the test class."""
+
+import os
+import time
+import unittest
+
+from devtools import Browser, Site, Unavailable
+
+SITE = os.environ.get("PC_WEB_SITE")
+
+
+@unittest.skipUnless(SITE, "no web site built (emscripten and chromium are needed)")
+class SiteTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.site = Site(SITE).__enter__()
+        try:
+            cls.browser = Browser().__enter__()
+        except Unavailable as e:
+            cls.site.__exit__()
+            raise unittest.SkipTest(str(e))
+        cls.page = cls.browser.page
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.__exit__()
+        cls.site.__exit__()
+
+    def open(self, program, fresh=True):
+        """Opens the program's page; `fresh` resets its folder to the shipped files first."""
+        self.page.goto(self.site.url(f"play.html?program={program}"))
+        self.page.wait_for("window.pcSite.firstFrameMs !== null", what="the first frame")
+        if fresh:
+            self.page.new_page_after(lambda: self.page.click("#reset"))  # confirmed; reloads
+
+    def type(self, keys):
+        for k in keys:
+            self.page.key(k)
+            time.sleep(0.05)
