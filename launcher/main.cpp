@@ -190,6 +190,10 @@ int launch(int argc, char** argv) {
 
     const fs::path folder = data_root() / first;
     anchor_path_settings();
+    // Screenshots go there when the user has no pictures folder, never into the data folder.
+    std::error_code ec;
+    if (const fs::path started = fs::current_path(ec); !ec)
+        setenv("PC_STARTED_IN", started.c_str(), 1);
     std::string error;
     if (!launcher::seed_folder(shipped / first, folder, error)) {
         return fail("cannot make the data folder " + folder.string() + ": " + error, 1);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -597,11 +598,20 @@ bool Host::fill_source(Size size, const std::function<void(uint32_t* texels, int
 }
 
 void Host::draw_notice(int output_w, int output_h) {
-    // One line in the VGA font, light on dark grey, in the output's top left corner: only ever
-    // on the renderer, never in the picture.
+    // One line in the VGA font, light on dark grey, in the output's top left corner, as wide as
+    // fits with the same margin on the right: only ever on the renderer, never in the picture.
     constexpr int kPad = 4;
-    const int columns = std::min<int>(int(notice_text_.size()), (output_w - 2 * kPad) / 8);
-    if (columns <= 0) return;
+    const int scale = output_h >= 960 ? 2 : 1;
+    const int room = (output_w - 4 * kPad - 2 * kPad * scale) / (8 * scale);
+    if (room <= 0) return;
+    std::vector<uint8_t> codes;
+    const std::string text = fit_notice(notice_text_, size_t(room));
+    for (size_t pos = 0; pos < text.size();) {
+        const auto c = next_utf8(text, pos);
+        const auto code = c ? unicode_to_cp437(*c) : std::nullopt;
+        codes.push_back(c == U'\u2026' ? 0 : code.value_or('?'));  // 0: the ellipsis below
+    }
+    const int columns = int(codes.size());
     const Size size{columns * 8 + 2 * kPad, kCellHeight + 2 * kPad};
     if (!notice_ || !(notice_size_ == size)) {
         if (notice_) SDL_DestroyTexture(notice_);
@@ -610,6 +620,9 @@ void Host::draw_notice(int output_w, int output_h) {
         notice_size_ = size;
         if (!notice_) return;
     }
+    // The PC has no "…": three dots on the baseline.
+    std::array<uint8_t, kCellHeight> ellipsis{};
+    ellipsis[12] = ellipsis[13] = 0x92;
     void* texels;
     int pitch;
     if (SDL_LockTexture(notice_, nullptr, &texels, &pitch) != 0) return;
@@ -619,14 +632,14 @@ void Host::draw_notice(int output_w, int output_h) {
             const int col = (x - kPad) / 8, line = y - kPad;
             bool lit = false;
             if (x >= kPad && col < columns && line >= 0 && line < kCellHeight) {
-                const auto ch = static_cast<unsigned char>(notice_text_[size_t(col)]);
-                lit = font_[ch < 128 ? ch : '?'][line] & (0x80 >> ((x - kPad) % 8));
+                const uint8_t code = codes[size_t(col)];
+                const uint8_t bits = code ? font_[code][line] : ellipsis[size_t(line)];
+                lit = bits & (0x80 >> ((x - kPad) % 8));
             }
             row[x] = lit ? 0xFFE0E0E0u : 0xFF303030u;
         }
     }
     SDL_UnlockTexture(notice_);
-    const int scale = output_h >= 960 ? 2 : 1;
     const SDL_Rect at{2 * kPad, 2 * kPad, size.w * scale, size.h * scale};
     SDL_RenderCopy(renderer_, notice_, nullptr, &at);
 }
@@ -654,9 +667,7 @@ void Host::screenshot() {
     Picture shot;
     render(screen_, font_, Blink{}, false, shot);
     std::string error;
-    std::string dir = screenshot_folder(options_.screenshot_dir);
-    char cwd[4096];
-    if (dir == "." && getcwd(cwd, sizeof cwd)) dir = cwd;
+    const std::string dir = screenshot_folder(options_.screenshot_dir);
     const std::string text = screen_.is_text() ? text_screen_utf8(screen_.text.data()) : "";
     if (auto name =
             write_screenshot(shot, text, dir, std::time(nullptr), options_.screenshot_raw, error))
@@ -668,10 +679,7 @@ void Host::screenshot() {
 void Host::toggle_capture() {
     std::string path;  // empty: end the animation being written
     if (status_.capture.empty()) {
-        std::string dir = screenshot_folder(options_.screenshot_dir);
-        char cwd[4096];
-        if (dir == "." && getcwd(cwd, sizeof cwd)) dir = cwd;
-        path = free_capture_path(dir, std::time(nullptr));
+        path = free_capture_path(screenshot_folder(options_.screenshot_dir), std::time(nullptr));
     }
     std::lock_guard lock(mutex);
     events.capture = path;

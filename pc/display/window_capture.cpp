@@ -11,6 +11,7 @@
 #include <fstream>
 #include <numeric>
 #include <string_view>
+#include <vector>
 
 #include "pc/png.h"
 
@@ -74,27 +75,45 @@ Picture upscaled_4_3(const Picture& picture) {
 
 std::string screenshot_folder(const std::string& chosen) {
     if (!chosen.empty()) return chosen;
-    // The pictures folder as the user's folders file names it: XDG_PICTURES_DIR="$HOME/...".
-    const char* home = std::getenv("HOME");
+    const char* home_env = std::getenv("HOME");
+    const std::string home = home_env && *home_env == '/' ? home_env : "";
+    // The pictures folder as the user's folders file names it: XDG_PICTURES_DIR="$HOME/...",
+    // else ~/Pictures.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string dirs_file = config && *config == '/' ? std::string(config) + "/user-dirs.dirs"
-                                  : home && *home ? std::string(home) + "/.config/user-dirs.dirs"
-                                                  : "";
+                                  : !home.empty()          ? home + "/.config/user-dirs.dirs"
+                                                           : "";
     std::ifstream in(dirs_file);
-    std::string line, pictures;
+    std::string line, pictures = home.empty() ? "" : home + "/Pictures";
     while (std::getline(in, line)) {
         constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         pictures = line.substr(key.size(), line.size() - key.size() - 1);
-        if (pictures.rfind("$HOME", 0) == 0) pictures = (home ? home : "") + pictures.substr(5);
+        if (pictures.rfind("$HOME", 0) == 0) pictures = home + pictures.substr(5);
     }
     struct stat st {};
-    if (pictures.empty() || pictures[0] != '/' || stat(pictures.c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode))
-        return ".";
-    const std::string ours = pictures + "/pc-suite";
-    if (mkdir(ours.c_str(), 0755) != 0 && errno != EEXIST) return ".";
-    return ours;
+    if (!pictures.empty() && pictures[0] == '/' && stat(pictures.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode)) {
+        const std::string ours = pictures + "/pc-suite";
+        if (mkdir(ours.c_str(), 0755) == 0 || errno == EEXIST) return ours;
+    }
+    // Else where the user started: the launcher has changed into the data folder by now and
+    // says where it was.
+    const char* started = std::getenv("PC_STARTED_IN");
+    if (started && *started == '/') return started;
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? cwd : ".";
+}
+
+std::string fit_notice(const std::string& text, size_t columns) {
+    // Characters start at every byte that does not continue a UTF-8 sequence.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= columns) return text;
+    if (columns == 0) return "";
+    const size_t head = (columns - 1) / 2, tail = columns - 1 - head;
+    return text.substr(0, starts[head]) + "\u2026" + text.substr(starts[starts.size() - tail]);
 }
 
 std::optional<std::string> write_screenshot(const Picture& picture, const std::string& text,

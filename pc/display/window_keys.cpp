@@ -89,7 +89,8 @@ KeyPress bios(BiosKey key) {
     return {KeyPress::Kind::Bios, key};
 }
 
-// Decodes one UTF-8 character at `pos`, moving past it; nullopt for a malformed sequence.
+}  // namespace
+
 std::optional<char32_t> next_utf8(std::string_view s, size_t& pos) {
     const uint8_t lead = static_cast<uint8_t>(s[pos++]);
     int extra = lead < 0x80             ? 0
@@ -105,8 +106,6 @@ std::optional<char32_t> next_utf8(std::string_view s, size_t& pos) {
     }
     return c;
 }
-
-}  // namespace
 
 uint8_t bios_scan_code(SDL_Scancode code) {
     if (is_letter(code)) return letter_scan_code(code - SDL_SCANCODE_A);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -112,6 +113,94 @@ TEST(WindowCapture, ScaledShotsAreFourToThreeWithTheTextBeside) {
     txt.replace_extension(".txt");
     EXPECT_EQ(read(txt), "A \u2500\n");
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Shots go to the pictures folder the user has, never to the data folder the program runs in.
+TEST(WindowCapture, ShotsGoToThePicturesFolderElseWhereTheUserStarted) {
+    const fs::path root = fs::temp_directory_path() / "window_capture_folder_test";
+    fs::remove_all(root);
+    const fs::path home = root / "home", config = root / "config", started = root / "started";
+    const fs::path named = root / "named pictures", data = root / "data";
+    for (const fs::path& p : {home, config, started, named, data}) fs::create_directories(p);
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(data);
+    const std::string home_s = home, config_s = config, started_s = started;
+    const ScopedEnv h("HOME", &home_s), c("XDG_CONFIG_HOME", &config_s);
+    const struct {
+        const char* what;
+        std::string user_dirs;  // the folders file, "" for none
+        bool home_pictures;     // ~/Pictures is there
+        bool launched;          // the launcher said where the user started
+        std::string chosen, want;
+    } cases[] = {
+        {"chosen", "", true, true, "/somewhere", "/somewhere"},
+        {"named", "XDG_PICTURES_DIR=\"" + named.string() + "\"", true, true, "",
+         named / "pc-suite"},
+        {"named by $HOME", "XDG_PICTURES_DIR=\"$HOME/Pictures\"", true, true, "",
+         home / "Pictures/pc-suite"},
+        {"named but gone", "XDG_PICTURES_DIR=\"/no/such/folder\"", true, true, "", started},
+        {"~/Pictures", "", true, true, "", home / "Pictures/pc-suite"},
+        {"none, launched", "", false, true, "", started},
+        {"none, run directly", "", false, false, "", data},
+    };
+    for (const auto& t : cases) {
+        fs::remove_all(home / "Pictures");
+        fs::remove_all(named / "pc-suite");
+        if (t.home_pictures) fs::create_directory(home / "Pictures");
+        fs::remove(config / "user-dirs.dirs");
+        if (!t.user_dirs.empty()) std::ofstream(config / "user-dirs.dirs") << t.user_dirs << "\n";
+        const ScopedEnv s("PC_STARTED_IN", t.launched ? &started_s : nullptr);
+        EXPECT_EQ(screenshot_folder(t.chosen), t.want) << t.what;
+        if (t.chosen.empty() && t.want != started_s && t.want != data.string()) {
+            EXPECT_TRUE(fs::is_directory(t.want)) << t.what;  // made when needed
+        }
+    }
+    fs::current_path(old_cwd);
+    fs::remove_all(root);
+}
+
+TEST(WindowCapture, ANoticeTooLongLosesItsMiddle) {
+    const struct {
+        std::string text;
+        size_t columns;
+        std::string want;
+    } cases[] = {
+        {"screenshot saved as /a/b.png", 40, "screenshot saved as /a/b.png"},
+        {"screenshot saved as /a/b.png", 28, "screenshot saved as /a/b.png"},
+        {"screenshot saved as /a/b.png", 27, "screenshot sa\u2026d as /a/b.png"},
+        {"screenshot saved as /a/b.png", 11, "scree\u2026b.png"},
+        {"abcdef", 1, "\u2026"},
+        {"abcdef", 0, ""},
+        // Characters, not bytes: "é" is one column and is never cut in two.
+        {"é\u00e9\u00e9\u00e9\u00e9", 4, "\u00e9\u2026\u00e9\u00e9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fit_notice(c.text, c.columns), c.want) << c.text;
 }
 
 }  // namespace

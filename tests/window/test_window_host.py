@@ -4,6 +4,7 @@ integer scaling, screenshots at 4:3 with the screen's text, and the notice over 
 picture."""
 
 import shutil
+from pathlib import Path
 import subprocess
 import time
 import unittest
@@ -191,6 +192,35 @@ class WindowHostTest(WindowCase):
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
 
+
+    def test_without_a_pictures_folder_a_shot_lands_where_the_user_started(self):
+        # Started from the launcher, which runs the program in its data folder; HOME has no
+        # Pictures. The long name of the folder makes the fullscreen notice too long to fit.
+        try:
+            self.x.start_window_manager()
+        except Unavailable as e:
+            self.skipTest(str(e))
+        started = self.workdir / ("started-from-a-folder-with-a-long-name-" * 4)
+        started.mkdir()
+        data = self.workdir / "data"
+        p = self.x.start("pc-suite", started, {"HOME": self.x.home, "PC_SUITE_HOME": str(data),
+                                               "PC_FULLSCREEN": "yes"}, args=("mousetest",))
+        wid = self.x.wait_window("mousetest")
+        self.wait_for("fullscreen", lambda: self.x.geometry(wid) == (0, 0, *SCREEN))
+        time.sleep(0.5)
+        self.x.xdotool("key", "F12")
+        shot = self.wait_for("the screenshot", lambda: list(started.glob("screenshot-*.png")))
+        self.wait_for("the notice", lambda: self.x.screen()(12, 12) == (48, 48, 48), timeout=2)
+        pixel = self.x.screen()
+        row = [pixel(x, 12) for x in range(SCREEN[0])]
+        right = max(x for x, c in enumerate(row) if c != (0, 0, 0))
+        self.assertLess(right, SCREEN[0] - 8)  # the notice keeps the margin it has on the left
+        self.assertIn(str(shot[0].name), self.x.window_name(wid))
+        self.x.xdotool("key", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(list(data.rglob("screenshot-*")), [])
+        self.assertFalse((Path(self.x.home) / "Pictures").exists())
 
 if __name__ == "__main__":
     unittest.main()

@@ -28,8 +28,13 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
                                             const std::string& dir, std::time_t now, bool raw,
                                             std::string& error);
 
-// The folder screenshots go to: `chosen` when set, else the pictures folder's pc-suite/ (made
-// when missing) from the user's folders file, else the current folder.
+// The folder screenshots and animations go to: `chosen` when set, else the pictures folder's
+// pc-suite/ (made when missing) from the user's folders file or ~/Pictures, else the folder the
+// user started from (`PC_STARTED_IN`, which the launcher sets, else the current folder).
 std::string screenshot_folder(const std::string& chosen);
+
+// `text` (UTF-8) within `columns` characters: as it is when it fits, else with its middle
+// replaced by "…", so that what happened and the end of the file's name both stay.
+std::string fit_notice(const std::string& text, size_t columns);
 
 }  // namespace pc::display

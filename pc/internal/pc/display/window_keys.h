@@ -3,6 +3,7 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,10 @@ KeyPress translate_key(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod,
 // True when the press is the host key `key`: its key with exactly its modifiers (either Alt
 // for Alt).
 bool is_host_key(const HostKey& key, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
+
+// Decodes one UTF-8 character at `pos` of `s` (not past its end), moving past it; nullopt for a
+// malformed sequence.
+std::optional<char32_t> next_utf8(std::string_view s, size_t& pos);
 
 // The BIOS scan code of the physical key (its set-1 code), 0 for keys the PC lacks.
 uint8_t bios_scan_code(SDL_Scancode scancode);
