@@ -15,6 +15,7 @@
 #include "pc/capture_encoders.h"
 #include "pc/display/picture.h"
 #include "pc/display/psf.h"
+#include "pc/host_file.h"
 #include "pc/quote.h"
 
 namespace pc::capture {
@@ -200,11 +201,12 @@ std::unique_ptr<Capture> Capture::start(const std::string& path, Options options
     }
     w->font = *font;
     w->temp = path + "." + std::to_string(getpid()) + ".part";
-    w->fd = ::open(w->temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (w->fd < 0) {
-        error = "cannot write the animation " + quoted(path) + ": " + std::strerror(errno);
+    const OpenedHostFile file = open_host_file(w->temp, O_RDWR | O_CREAT | O_EXCL);
+    if (!file) {
+        error = "cannot write the animation " + quoted(path) + ": " + file.fault.reason();
         return nullptr;
     }
+    w->fd = file.fd;
     w->slot = claim_unfinished(w->temp);
     Worker* worker = w.get();
     w->thread = std::thread([worker] { worker->run(); });

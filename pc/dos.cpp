@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "pc/cp437.h"
+#include "pc/host_file.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -144,23 +145,18 @@ OpenResult take_handle(const OpenFile& f) {
     return {kNoHandle, kTooManyOpenFiles};
 }
 
-// Opens without waiting (a FIFO would block until a writer came) and without taking a
-// controlling terminal; only a regular file is kept. `created`: the file was not there.
+// Opens as every host file is opened (no waiting on a FIFO, no controlling terminal, regular
+// files only), and never through a link. `created`: the file was not there.
 OpenResult open_host(const std::string& host, int flags, Access access, bool created = false) {
-    int fd = -1;
-    do {
-        fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-        if (fd < 0 && errno == EINTR) machine::service();  // the signal is the machine's
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {kNoHandle, error_of(errno)};
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {kNoHandle, kAccessDenied};
+    const OpenedHostFile opened = open_host_file(host, flags | O_NOFOLLOW);
+    if (!opened) {
+        const HostFileFault& fault = opened.fault;
+        return {kNoHandle, fault.kind == HostFileFault::Kind::not_regular
+                               ? kAccessDenied
+                               : error_of(fault.system_error)};
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     OpenFile f;
-    f.fd = fd;
+    f.fd = opened.fd;
     f.access = access;
     f.created = created;
     return take_handle(f);

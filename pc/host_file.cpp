@@ -12,6 +12,100 @@
 
 namespace pc {
 
+namespace {
+
+HostFileFault fault_of(int err) {
+    if (err == ENOENT) return {HostFileFault::Kind::missing, err};
+    return {HostFileFault::Kind::system, err};
+}
+
+// The mode a plain create would give, under the umask.
+mode_t created_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// True when `path` is there and is no regular file (a link, a FIFO, a folder): never replaced.
+bool in_the_way(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// A new file in the folder of `path`, by a name of its own: created exclusively, so that a name
+// that is taken, a link included, is never opened. -1 with errno when it cannot be made.
+int new_file_beside(const std::string& path, std::string& temporary) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    temporary = folder + "." + leaf + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0 && fchmod(fd, created_mode()) != 0) {
+        const int why = errno;
+        ::close(fd);
+        unlink(temporary.c_str());
+        errno = why;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::string HostFileFault::reason() const {
+    switch (kind) {
+        case Kind::none:
+            return "";
+        case Kind::not_regular:
+            return "it is not a regular file";
+        case Kind::too_large:
+            return "it is larger than " + std::to_string(limit) + " bytes";
+        default:
+            return std::strerror(system_error);
+    }
+}
+
+OpenedHostFile open_host_file(const std::string& path, int flags, uint64_t max_bytes, mode_t mode) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {-1, fault_of(errno)};
+    struct stat st {};
+    HostFileFault fault;
+    if (fstat(fd, &st) != 0)
+        fault = fault_of(errno);
+    else if (!S_ISREG(st.st_mode))
+        fault.kind = HostFileFault::Kind::not_regular;
+    else if (static_cast<uint64_t>(st.st_size) > max_bytes)
+        fault = {HostFileFault::Kind::too_large, 0, max_bytes};
+    if (fault.kind != HostFileFault::Kind::none) {
+        ::close(fd);
+        return {-1, fault};
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {fd, {}};
+}
+
+HostFileText read_host_file(const std::string& path, uint64_t max_bytes) {
+    OpenedHostFile file = open_host_file(path, O_RDONLY, max_bytes);
+    if (!file) return {"", file.fault};
+    HostFileText out;
+    char buffer[4096];
+    for (;;) {
+        const uint64_t room = max_bytes - out.text.size();
+        ssize_t n =
+            ::read(file.fd, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, room)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) out.fault = fault_of(errno);
+        if (n <= 0) break;
+        out.text.append(buffer, static_cast<size_t>(n));
+        if (out.text.size() == max_bytes) break;  // a file that grew meanwhile is read as far
+    }
+    ::close(file.fd);
+    return out;
+}
+
 bool write_all(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -26,30 +120,35 @@ bool write_all(int fd, const void* data, size_t size) {
 
 bool replace_host_file(const std::string& path, const std::function<bool(int fd)>& write, bool sync,
                        std::string& error) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (in_the_way(path)) {
         error = "will not replace " + quoted(path) + ": it is not a regular file";
         return false;
     }
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    // mkostemp creates with O_EXCL: a name that is taken, a link included, is never opened.
-    std::string temporary = folder + "." + leaf + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = new_file_beside(path, temporary);
     if (fd < 0) {
         error = "cannot write " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
-    const mode_t mask = umask(0);  // the mode a plain create would give
-    umask(mask);
-    bool ok = write(fd) && (!sync || fsync(fd) == 0) && fchmod(fd, 0666 & ~mask) == 0;
+    bool ok = write(fd) && (!sync || fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
     const int why = errno;
     unlink(temporary.c_str());
     error = "cannot write " + quoted(path) + (ok ? std::string(": ") + std::strerror(why) : "");
     return false;
+}
+
+RenewedHostFile renew_host_file(const std::string& path) {
+    if (in_the_way(path)) return {-1, "it is not a regular file"};
+    std::string temporary;
+    const int fd = new_file_beside(path, temporary);
+    if (fd < 0) return {-1, std::strerror(errno)};
+    if (rename(temporary.c_str(), path.c_str()) == 0) return {fd, ""};
+    const int why = errno;
+    ::close(fd);
+    unlink(temporary.c_str());
+    return {-1, std::strerror(why)};
 }
 
 }  // namespace pc

@@ -14,6 +14,7 @@
 #include "pc/crt.h"
 #include "pc/display/display.h"
 #include "pc/dump.h"
+#include "pc/host_file.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/quote.h"
@@ -36,38 +37,20 @@ constexpr uint8_t kBadSetup = 2;
 }
 
 // An input script is a few KiB; anything past this is no script.
-constexpr off_t kMaxScriptBytes = 4 << 20;
-
-// Reads the script file whole: a regular file of a sane size, opened without waiting on it.
-bool read_script_file(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        error = "cannot read the input script " + quoted(path) + ": " + std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = "the input script " + quoted(path) + " is not a regular file";
-    } else if (st.st_size > kMaxScriptBytes) {
-        error = "the input script " + quoted(path) + " is larger than 4 MiB";
-    } else {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        text.resize(done);  // a file that shrank meanwhile is read as far as it goes
-    }
-    if (fd >= 0) ::close(fd);
-    return error.empty();
-}
+constexpr uint64_t kMaxScriptBytes = 4 << 20;
 
 bool load_script(const std::string& path, Script& script, std::string& error) {
-    std::string text;
-    if (!read_script_file(path, text, error)) return false;
+    const HostFileText file = read_host_file(path, kMaxScriptBytes);
+    if (file.fault.kind == HostFileFault::Kind::too_large) {
+        error = "the input script " + quoted(path) + " is larger than 4 MiB";
+        return false;
+    }
+    if (!file) {
+        error = "cannot read the input script " + quoted(path) + ": " + file.fault.reason();
+        return false;
+    }
     std::string why;
-    if (!parse_script(text, script, why)) {
+    if (!parse_script(file.text, script, why)) {
         error = "input script " + quoted(path) + ", " + why;
         return false;
     }

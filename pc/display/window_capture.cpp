@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <numeric>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "pc/host_file.h"
 #include "pc/png.h"
 
 namespace pc::display {
@@ -21,6 +22,8 @@ namespace {
 
 // Beyond this many screenshots in one second something else is wrong with the folder.
 constexpr int kMaxClashes = 1000;
+// The user's folders file is a few lines.
+constexpr uint64_t kMaxDirsFileBytes = 64 << 10;
 
 // "KIND-YYYYMMDD-HHMMSS.EXT" for local time `t`, with "-N" before the extension when `n` > 0.
 std::string timestamped_name(const char* kind, const std::tm& t, int n, const char* ext) {
@@ -83,7 +86,7 @@ std::string screenshot_folder(const std::string& chosen) {
     const std::string dirs_file = config && *config == '/' ? std::string(config) + "/user-dirs.dirs"
                                   : !home.empty()          ? home + "/.config/user-dirs.dirs"
                                                            : "";
-    std::ifstream in(dirs_file);
+    std::istringstream in(read_host_file(dirs_file, kMaxDirsFileBytes).text);
     std::string line, pictures = home.empty() ? "" : home + "/Pictures";
     while (std::getline(in, line)) {
         constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
@@ -126,13 +129,13 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
         const std::string path = dir + "/" + name;
         // Taking the name first makes sure no existing file is overwritten; the picture goes
         // through that very descriptor, so nothing put in its place meanwhile is written to.
-        const int fd =
-            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            error = "cannot write " + path + ": " + std::strerror(errno);
+        const OpenedHostFile file = open_host_file(path, O_WRONLY | O_CREAT | O_EXCL);
+        if (!file) {
+            if (file.fault.system_error == EEXIST) continue;
+            error = "cannot write " + path + ": " + file.fault.reason();
             return std::nullopt;
         }
+        const int fd = file.fd;
         const Picture shown = raw ? Picture{} : upscaled_4_3(picture);
         const Picture& p = raw ? picture : shown;
         PngPicture png;
@@ -154,12 +157,10 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
         }
         if (!text.empty()) {
             const std::string text_path = path.substr(0, path.size() - 4) + ".txt";
-            std::ofstream out(text_path, std::ios::binary);
-            out << text;
-            if (!out.flush()) {
-                error = "cannot write " + text_path;
+            if (!replace_host_file(
+                    text_path, [&](int out) { return write_all(out, text.data(), text.size()); },
+                    false, error))
                 return std::nullopt;
-            }
         }
         return name;
     }
