@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "pc/capture.h"
+#include "pc/host_file.h"
 #include "pc/quote.h"
 
 namespace pc {
@@ -272,15 +273,28 @@ struct FileReading {
     std::string error;
 };
 
+// A line as fgets reads it, up to `size` - 1 bytes; a NUL byte, which would cut the line short
+// where the parser looks, ends the reading with its line named.
 char* read_line(char* buffer, int size, void* stream) {
     auto* r = static_cast<FileReading*>(stream);
-    char* got = std::fgets(buffer, size, r->file);
-    if (got) {
-        if (r->line_ended) ++r->line;
-        const size_t n = std::string_view(got).size();
-        r->line_ended = n > 0 && got[n - 1] == '\n';
+    if (r->error_line != 0) return nullptr;
+    int n = 0;
+    while (n < size - 1) {
+        const int c = getc_unlocked(r->file);  // the file is this thread's alone
+        if (c == EOF) break;
+        if (n == 0 && r->line_ended) ++r->line;
+        if (c == '\0') {
+            r->error_line = r->line;
+            r->error = "a NUL byte";
+            return nullptr;
+        }
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
     }
-    return got;
+    if (n == 0) return nullptr;
+    buffer[n] = '\0';
+    r->line_ended = buffer[n - 1] == '\n';
+    return buffer;
 }
 
 int take_line(void* user, const char* section, const char* key, const char* value) {
@@ -300,29 +314,26 @@ int take_line(void* user, const char* section, const char* key, const char* valu
     return 0;
 }
 
+// A settings file is a few KiB; comments may make it long, but not this long.
+constexpr uint64_t kMaxSettingsBytes = 64 << 20;
+
 bool read_file(const std::string& path, Settings& settings, std::string& error) {
-    // Not blocking, so that a pipe in its place cannot hold the program before it starts.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return true;
-        error = "cannot read the settings file " + escaped(path) + ": " + std::strerror(errno);
+    const OpenedHostFile opened = open_host_file(path, O_RDONLY, kMaxSettingsBytes);
+    if (!opened) {
+        if (opened.fault.kind == HostFileFault::Kind::missing) return true;
+        error = "cannot read the settings file " + escaped(path) + ": " + opened.fault.reason();
         return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        error = "cannot read the settings file " + escaped(path) + ": it is not a file";
-        return false;
-    }
-    std::FILE* f = fdopen(fd, "r");
+    std::FILE* f = fdopen(opened.fd, "r");
     if (!f) {
-        close(fd);
+        close(opened.fd);
         error = "cannot read the settings file " + escaped(path) + ": " + std::strerror(errno);
         return false;
     }
     FileReading r{f, 0, true, &settings, 0, ""};
-    const int bad_line = ini_parse_stream(read_line, &r, take_line, &r);
+    int bad_line = ini_parse_stream(read_line, &r, take_line, &r);
     std::fclose(f);
+    if (bad_line == 0 && r.error_line != 0) bad_line = r.error_line;  // the reading stopped
     if (bad_line == 0) return true;
     if (bad_line < 0) {
         error = "cannot read the settings file " + escaped(path);

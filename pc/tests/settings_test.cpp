@@ -90,11 +90,11 @@ TEST_F(SettingsFile, ASettingsFileThatIsNoFileIsRefused) {
     ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
     std::string error;
     EXPECT_FALSE(pc::read_settings(file_, error));
-    EXPECT_EQ(error, "cannot read the settings file " + file_ + ": it is not a file");
+    EXPECT_EQ(error, "cannot read the settings file " + file_ + ": it is not a regular file");
     fs::remove(file_);
     fs::create_directories(file_);
     EXPECT_FALSE(pc::read_settings(file_, error));
-    EXPECT_EQ(error, "cannot read the settings file " + file_ + ": it is not a file");
+    EXPECT_EQ(error, "cannot read the settings file " + file_ + ": it is not a regular file");
 }
 
 TEST_F(SettingsFile, ABadVariableIsNamed) {

@@ -1,6 +1,7 @@
 """Files and settings that could hang a program or exhaust its memory: FIFOs named like the
 programs' files, input scripts that are no file, a help file and standard input without line
-ends, heap sizes that are not plain digits. Every run ends on its own, in bounded memory."""
+ends, NUL bytes in the settings file, heap sizes that are not plain digits. Every run ends on
+its own, in bounded memory."""
 
 import os
 import resource
@@ -104,6 +105,18 @@ class EndlessLines(unittest.TestCase):
                                preexec_fn=memory_limit(200 * MiB))
         stdin.unlink()
         self.assertEqual(p.returncode, 0, p.stderr)
+
+
+class SettingsFile(unittest.TestCase):
+    def test_a_nul_byte_in_a_settings_line_is_named_with_its_line(self):
+        cases = [("[machine]\nspeed = 2\0 0\n[window]\n", 2),
+                 ("# a\n\n\0\n", 3),
+                 ("[machine]\nspeed = 20\n[window]\n\0scaling = sharp\n", 4)]
+        for text, line in cases:
+            with self.subTest(line=line):
+                r = run("mousetest", "key Enter\n", seed_data=False, settings=text)
+                self.assertEqual(r.code, 2, r.stderr)
+                self.assertRegex(r.stderr, rf"^mousetest: \S+/pc\.ini, line {line}: a NUL byte\n$")
 
 
 class HeapSetting(unittest.TestCase):
