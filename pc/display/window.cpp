@@ -14,9 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -34,6 +34,7 @@
 #include "pc/display/window_capture.h"
 #include "pc/display/window_geometry.h"
 #include "pc/display/window_keys.h"
+#include "pc/host_file.h"
 #include "pc/png.h"
 #include "pc/signals.h"
 
@@ -159,29 +160,37 @@ std::string place_file(const std::string& program) {
     return dir + "/pc-suite/" + program + ".window";
 }
 
+// The state file holds one short line; anything longer is no place of ours.
+constexpr uint64_t kMaxPlaceBytes = 256;
+
 std::optional<WindowPlace> read_place(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    return parse_place(line);
+    if (file.empty()) return std::nullopt;
+    const HostFileText read = read_host_file(file, kMaxPlaceBytes);
+    if (!read) return std::nullopt;
+    return parse_place(read.text.substr(0, read.text.find('\n') + 1));
 }
 
-void write_place(const std::string& file, const WindowPlace& place) {
+void write_place(const std::string& program, const std::string& file, const WindowPlace& place) {
     if (file.empty()) return;
     for (size_t slash = file.find('/', 1); slash != std::string::npos;
          slash = file.find('/', slash + 1))
         mkdir(file.substr(0, slash).c_str(), 0755);
-    std::ofstream(file) << format_place(place);
+    const std::string text = format_place(place);
+    std::string error;
+    if (!replace_host_file(
+            file, [&](int fd) { return write_all(fd, text.data(), text.size()); }, false, error))
+        std::fprintf(stderr, "%s: the window's place is not kept: %s\n", program.c_str(),
+                     error.c_str());
 }
 
-// True when some of `place` lies on a screen that is there now.
-bool on_a_screen(const WindowPlace& place) {
-    const SDL_Rect r{place.x, place.y, place.w, place.h};
+// The remembered place as the screens there now can show it, if they can.
+std::optional<WindowPlace> place_on_screens(const WindowPlace& place) {
+    std::vector<Rect> screens;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect d{}, both{};
-        if (SDL_GetDisplayBounds(i, &d) == 0 && SDL_IntersectRect(&r, &d, &both)) return true;
+        SDL_Rect d{};
+        if (SDL_GetDisplayBounds(i, &d) == 0) screens.push_back({d.x, d.y, d.w, d.h});
     }
-    return false;
+    return usable_place(place, screens);
 }
 
 // The program's icon as the build makes it (build/packaging/icons/, beside build/bin/) or as it
@@ -267,14 +276,24 @@ bool Host::open(std::string& error) {
     SDL_Rect desktop{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const Size size = initial_window_size(desktop.w, desktop.h);
-    windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, false};
-    if (auto place = read_place(place_file(program_)); place && on_a_screen(*place))
-        windowed_ = *place;
+    const WindowPlace default_place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED),
+                                    size.w, size.h, false};
+    windowed_ = default_place;
+    if (auto place = read_place(place_file(program_))) {
+        if (auto usable = place_on_screens(*place)) windowed_ = *usable;
+    }
     // Hidden until its icon and title are set, so that it is never shown without them.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (options_.start_fullscreen || windowed_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(program_.c_str(), windowed_.x, windowed_.y, windowed_.w, windowed_.h,
                                flags);
+    if (!window_ && windowed_ != default_place) {
+        // The remembered place cannot be had: the default one, and the file is written anew.
+        windowed_ = default_place;
+        if (!options_.start_fullscreen) flags &= ~Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP};
+        window_ = SDL_CreateWindow(program_.c_str(), windowed_.x, windowed_.y, windowed_.w,
+                                   windowed_.h, flags);
+    }
     if (window_) {
         // Presenting waits for the host's refresh; that only ever holds up this thread.
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -290,7 +309,7 @@ bool Host::open(std::string& error) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
         max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
     software_renderer_ = draws_in_software(info);
-    SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_SetWindowMinimumSize(window_, kSmallestWindow.w, kSmallestWindow.h);
     set_icon(window_, program_);
     SDL_SetWindowTitle(window_, window_title(program_, status_, "").c_str());
     SDL_ShowWindow(window_);
@@ -303,7 +322,8 @@ void Host::close() {
         remember_place();
         WindowPlace kept = windowed_;
         kept.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (kept.x != int(SDL_WINDOWPOS_CENTERED)) write_place(place_file(program_), kept);
+        if (kept.x != int(SDL_WINDOWPOS_CENTERED))
+            write_place(program_, place_file(program_), kept);
     }
     if (notice_) SDL_DestroyTexture(notice_);
     if (source_) SDL_DestroyTexture(source_);

@@ -52,10 +52,32 @@ std::optional<WindowPlace> parse_place(const std::string& text) {
     if (std::sscanf(text.c_str(), "%d %d %d %d %d%n", &p.x, &p.y, &p.w, &p.h, &full, &end) != 5)
         return std::nullopt;
     if (text.find_first_not_of(" \n", size_t(end)) != std::string::npos) return std::nullopt;
-    if (p.w < 320 || p.h < 240 || p.w > 65535 || p.h > 65535 || (full != 0 && full != 1))
+    if (p.w < kSmallestWindow.w || p.h < kSmallestWindow.h || p.w > 65535 || p.h > 65535 ||
+        (full != 0 && full != 1))
         return std::nullopt;
     p.fullscreen = full == 1;
     return p;
+}
+
+std::optional<WindowPlace> usable_place(WindowPlace place, const std::vector<Rect>& screens) {
+    // In 64 bits: a place from the file may lie anywhere an int reaches.
+    const auto overlap = [](int64_t a, int64_t a_size, int64_t b, int64_t b_size) {
+        return std::max<int64_t>(0, std::min(a + a_size, b + b_size) - std::max(a, b));
+    };
+    const Rect* best = nullptr;
+    int64_t best_area = 0;
+    for (const Rect& s : screens) {
+        const int64_t area =
+            overlap(place.x, place.w, s.x, s.w) * overlap(place.y, place.h, s.y, s.h);
+        if (area > best_area) {
+            best_area = area;
+            best = &s;
+        }
+    }
+    if (!best) return std::nullopt;
+    place.w = std::max(kSmallestWindow.w, std::min(place.w, best->w));
+    place.h = std::max(kSmallestWindow.h, std::min(place.h, best->h));
+    return place;
 }
 
 Size initial_window_size(int desktop_w, int desktop_h) {

@@ -87,4 +87,27 @@ TEST(WindowGeometry, PlacesReadBackAndBadOnesAreRefused) {
         EXPECT_FALSE(parse_place(bad)) << bad;
 }
 
+TEST(WindowGeometry, ARememberedPlaceIsCutToItsScreenOrDropped) {
+    const std::vector<Rect> screens{{0, 0, 1280, 1024}, {1280, 0, 800, 600}};
+    const struct {
+        WindowPlace remembered;
+        std::optional<WindowPlace> used;
+    } cases[] = {
+        {{100, 60, 800, 600, false}, WindowPlace{100, 60, 800, 600, false}},
+        {{0, 0, 65535, 65535, true}, WindowPlace{0, 0, 1280, 1024, true}},
+        {{1300, 10, 1000, 900, false}, WindowPlace{1300, 10, 800, 600, false}},  // the second
+        {{1200, 0, 640, 480, false}, WindowPlace{1200, 0, 640, 480, false}},     // most on it
+        {{-600, -400, 640, 480, false}, WindowPlace{-600, -400, 640, 480, false}},
+        {{2147483000, 0, 65535, 480, false}, std::nullopt},  // x + w beyond an int
+        {{-2147483000, -2147483000, 640, 480, false}, std::nullopt},
+        {{2080, 0, 640, 480, false}, std::nullopt},  // just beside the last screen
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(usable_place(c.remembered, screens), c.used) << format_place(c.remembered);
+    }
+    EXPECT_EQ(usable_place({0, 0, 640, 480, false}, {{0, 0, 300, 200}}),
+              (WindowPlace{0, 0, 320, 240, false}));  // never below the smallest window
+    EXPECT_EQ(usable_place({0, 0, 640, 480, false}, {}), std::nullopt);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pc::display {
 
@@ -24,6 +25,9 @@ Rect picture_rect(int w, int h);
 // borders. When not even the picture's own size fits, the 4:3 `picture_rect`.
 Rect integer_rect(Size source, int w, int h);
 
+// The smallest window the picture is shown in.
+inline constexpr Size kSmallestWindow{320, 240};
+
 // Where a program's window was when it closed, kept in the user's state folder.
 struct WindowPlace {
     // The frame's top left corner (the client area's where nothing frames the window) and the
@@ -35,6 +39,9 @@ struct WindowPlace {
 // "x y w h fullscreen" on one line, and back; nullopt for anything else or a size below 320x240.
 std::string format_place(const WindowPlace& place);
 std::optional<WindowPlace> parse_place(const std::string& text);
+// The remembered `place` as it can be used on the `screens` there now: its size cut to the
+// screen it lies on most (never below 320x240); nullopt when no part of it lies on any.
+std::optional<WindowPlace> usable_place(WindowPlace place, const std::vector<Rect>& screens);
 
 // The first window size: the largest multiple of 320x240 from 960x720 up that leaves a margin
 // on a desktop of `desktop_w` x `desktop_h`, where none does the largest 4:3 that does (at least
