@@ -1,6 +1,5 @@
 #include "pc/record.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <ctime>
 
 #include "pc/clock.h"
+#include "pc/host_file.h"
 #include "pc/machine.h"
 #include "pc/quote.h"
 
@@ -76,13 +76,14 @@ void before_event() {
 }  // namespace
 
 bool start(const std::string& path, const std::string& program, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot write the recording " + quoted(path) + ": " + std::strerror(errno);
+    // A new file renamed into place: a link, a FIFO or a folder of that name is left alone.
+    RenewedHostFile file = renew_host_file(path);
+    if (!file) {
+        error = "cannot write the recording " + quoted(path) + ": " + file.reason;
         return false;
     }
     recorder = Recorder{};
-    recorder.fd = fd;
+    recorder.fd = file.fd;
     char when[32];
     std::time_t now = std::time(nullptr);
     std::tm utc{};

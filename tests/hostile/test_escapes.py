@@ -1,5 +1,6 @@
-"""Escapes through what the programs write and say: dumps planted with links and special files,
-a failed dump, error lines that quote hostile bytes, and the class-file tool's output."""
+"""Escapes through what the programs write and say: dumps and recordings planted with links and
+special files, a failed dump, error lines that quote hostile bytes, and the class-file tool's
+output."""
 
 import os
 import resource
@@ -50,6 +51,30 @@ class Dumps(unittest.TestCase):
                         self.assertEqual((left.is_symlink(), left.is_fifo(), left.is_dir()),
                                          (kind == "link", kind == "fifo", kind == "folder"))
                     self.assertEqual(sorted(p.name for p in dumps.iterdir()), sorted(names))
+
+    def test_a_recording_never_writes_through_a_link_or_into_a_special_file(self):
+        # Each is left alone and the program does not start; a FIFO is not waited on.
+        for kind in ("link", "fifo", "folder"):
+            with self.subTest(kind=kind):
+                work = scratch()
+                victim = work / "victim"
+                victim.write_bytes(b"keep me")
+                target = work / "session.pcs"
+                if kind == "link":
+                    target.symlink_to(victim)
+                elif kind == "fifo":
+                    os.mkfifo(target)
+                else:
+                    target.mkdir()
+                r = run("mousetest", "key Enter\n", env={"PC_RECORD": str(target)},
+                        seed_data=False, timeout=60)
+                self.assertEqual(r.code, 2, r.stderr)
+                self.assertEqual(r.stderr, f'mousetest: cannot write the recording "{target}": '
+                                 "it is not a regular file\n")
+                self.assertEqual(victim.read_bytes(), b"keep me")
+                self.assertEqual((target.is_symlink(), target.is_fifo(), target.is_dir()),
+                                 (kind == "link", kind == "fifo", kind == "folder"))
+                self.assertEqual(sorted(p.name for p in work.iterdir()), ["session.pcs", "victim"])
 
     def test_a_dump_replaces_an_old_one_whole(self):
         work = scratch()
