@@ -9,12 +9,11 @@ import re
 import shutil
 import tempfile
 import threading
-import time
 import unittest
 from pathlib import Path
 
 from pcrun import DATA_DIR, run
-from roster.rosterkit import record
+from roster.rosterkit import blocked_on, record
 
 ADD_FRESHMAN = ('key S Enter\nkey Enter\ntext "Smith"\nkey Enter\nidle 1\ntext "John"\n'
                 'key Enter\nidle 1\ntext "12345678"\nkey Enter\nkey Space\n'
@@ -160,18 +159,6 @@ class Durability(unittest.TestCase):
                              for c in during)
                 self.assertEqual(synced, not existing)
                 self.assertEqual((work / "FRESHMAN.DAT").read_bytes()[-RECORD:], SMITH)
-
-
-def blocked_on(path, timeout_s=60):
-    """Waits until some process waits for a lock on `path` (a line "-> FLOCK" in /proc/locks)."""
-    inode = os.stat(path).st_ino
-    deadline = time.monotonic() + timeout_s
-    while time.monotonic() < deadline:
-        with open("/proc/locks") as f:
-            if any("->" in line and re.search(rf":{inode} ", line) for line in f):
-                return True
-        time.sleep(0.01)
-    return False
 
 
 class TwoRosters(unittest.TestCase):

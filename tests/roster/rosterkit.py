@@ -1,6 +1,9 @@
 """Helpers for the roster's end-to-end tests: runs, screen rows and attributes, class files."""
 
+import os
+import re
 import struct
+import time
 
 from pcrun import run
 
@@ -58,3 +61,15 @@ def record(last, first="", ident=0, hours=0.0, year=1, raw_last=None):
 def class_file(names, year=1):
     """A class file of one record per last name, ids 1001.., 1.5 hours each."""
     return b"".join(record(n, "F", 1001 + i, 1.5, year) for i, n in enumerate(names))
+
+
+def blocked_on(path, timeout_s=60):
+    """Waits until some process waits for a lock on `path` (a line "-> FLOCK" in /proc/locks)."""
+    inode = os.stat(path).st_ino
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        with open("/proc/locks") as f:
+            if any("->" in line and re.search(rf":{inode} ", line) for line in f):
+                return True
+        time.sleep(0.01)
+    return False

@@ -1,34 +1,55 @@
-"""tools/classfile: class files to CSV and back, its errors, and the sample school made from its CSVs."""
+"""tools/classfile: class files to spreadsheets and back without losing a student, one student's
+hours, the checks of a folder, and the sample school made from its CSVs."""
 
-import subprocess
+import fcntl
+import os
 import shutil
+import subprocess
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from pcrun import BIN_DIR, DATA_DIR
-from rosterkit import record
+from pcrun import BIN_DIR, DATA_DIR, run
+from rosterkit import blocked_on, real48, record
 
 TOOL = BIN_DIR / "classfile"
 SCHOOL = Path(__file__).resolve().parents[2] / "data" / "roster" / "school"
 HEADER = "id,last_name,first_name,hours,class_year\n"
+RECORD = 1268
+ADD_SMITH = ('key S Enter\nkey Enter\ntext "Smith"\nkey Enter\nidle 1\ntext "John"\n'
+             'key Enter\nidle 1\ntext "12345678"\nkey Enter\nkey Space\n'
+             'key Down Down Down Down Enter\nidle 1\nkey F Up Enter\n')
 
 
-def classfile(*args):
+def classfile(*args, cwd=None, preexec_fn=None):
     return subprocess.run([str(TOOL), *map(str, args)], capture_output=True, text=True,
-                          encoding="utf-8")
+                          encoding="utf-8", cwd=cwd, preexec_fn=preexec_fn)
 
 
-class ClassFileTool(unittest.TestCase):
+def students(data):
+    """(id, last, first, hours bytes, year) of each record of a class file."""
+    out = []
+    for at in range(0, len(data) - len(data) % RECORD, RECORD):
+        r = data[at:at + RECORD]
+        last = r[5:5 + r[4]].decode("cp437")
+        first = r[21:21 + r[20]].decode("cp437")
+        out.append((int.from_bytes(r[0:4], "little", signed=True), last, first, r[36:42], r[42]))
+    return out
+
+
+class Folder(unittest.TestCase):
     def setUp(self):
         self.folder = Path(tempfile.mkdtemp(prefix="classfile-"))
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def build(self, csv_text):
-        src, out = self.folder / "in.csv", self.folder / "OUT.DAT"
-        src.write_text(csv_text, encoding="utf-8")
-        return classfile("build", src, out), out
+    def build(self, sheet, target="OUT.DAT", *options):
+        src, out = self.folder / "in.csv", self.folder / target
+        src.write_bytes(sheet.encode("utf-8") if isinstance(sheet, str) else sheet)
+        return classfile("build", src, out, *options), out
 
+
+class ListAndBuild(Folder):
     def test_the_sample_school_is_made_from_its_csvs(self):
         for csv_name, dat in (("freshman", "FRESHMAN.DAT"), ("sophomore", "SOPHMR.DAT"),
                               ("junior", "JUNIOR.DAT"), ("senior", "SENIOR.DAT")):
@@ -43,55 +64,329 @@ class ClassFileTool(unittest.TestCase):
         p = classfile("--help")
         self.assertEqual((p.returncode, p.stderr), (0, ""))
         self.assertTrue(p.stdout.startswith("usage: classfile list CLASS.DAT\n"), p.stdout)
+        for command in ("build", "hours", "check", "report"):
+            self.assertIn(f"classfile {command}", p.stdout)
         self.assertEqual(classfile("--bogus").returncode, 2)
+        self.assertEqual(classfile("build", "a", "b", "--frobnicate").returncode, 2)
 
-    def test_round_trip_of_awkward_names(self):
-        csv_text = (HEADER + '12345678,"O\'Neil, Jr",Zoë,12.50,1\n'
-                    '0,"Say ""Hi""",,0.00,4\n'
-                    '7," Müller ",Ñandú,0.13,2\n')
-        p, out = self.build(csv_text)
+    def test_hours_and_names_come_back_as_the_same_bytes(self):
+        # Each value's record is listed and built back: the hours as the shortest decimal that
+        # makes the same 48-bit real again, never rounded to two places.
+        values = {12.5: "12.50", 12.345: "12.345", 0.13: "0.13", 0: "0.00",
+                  1 / 3: "0.3333333333335", 999999999.75: "999999999.75"}
+        names = [("O'Neil, Jr", "Zoë"), ('Say "Hi"', "Ñandú"), ("Müller", "Åsa")]
+        data = b"".join(record(*names[i % 3], 101 + i, hours, 1 + i % 4)
+                        for i, hours in enumerate(values))
+        dat = self.folder / "IN.DAT"
+        dat.write_bytes(data)
+        listed = classfile("list", dat)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        lines = listed.stdout.splitlines()[1:]
+        self.assertEqual([line.split(",")[-2] for line in lines], list(values.values()))
+        p, out = self.build(listed.stdout)
         self.assertEqual(p.returncode, 0, p.stderr)
-        data = out.read_bytes()
-        self.assertEqual(len(data), 3 * 1268)
-        self.assertEqual(data[:1268], record("O'Neil, Jr", "Zoë", 12345678, 12.5, 1))
-        self.assertEqual(data[1268 + 5:1268 + 5 + data[1268 + 4]], b'Say "Hi"')
-        self.assertEqual(data[2 * 1268 + 4:2 * 1268 + 13], b"\x08 M\x81ller ")
-        self.assertEqual(classfile("list", out).stdout, csv_text)
+        self.assertEqual(students(out.read_bytes()), students(data))
 
-    def test_bad_lines_write_nothing(self):
-        cases = [
-            ("1,A,B,1.0", "expected 5 fields"),
-            ("123456789,A,B,1,1", "id must be up to 8 digits"),
-            ("-5,A,B,1,1", "id must be up to 8 digits"),
-            ("1,ABCDEFGHIJKLMNOP,B,1,1", "longer than 15 characters"),
-            ("1,,B,1,1", "last_name is empty"),
-            ("1,A,\u4e2d,1,1", "cannot show"),
-            ("1,A,B,ten,1", "hours must be a number"),
-            ("1,A,B,-1,1", "hours must be a number"),
-            ("1,A,B,1,5", "class_year must be 1, 2, 3 or 4"),
-            ('1,"A,B,1,1', "not closed"),
-            ('1,"A"x,B,1,1', "text follows a closing quote"),
-        ]
-        target = self.folder / "OUT.DAT"
-        for line, why in cases:
-            with self.subTest(line=line):
-                target.write_bytes(b"old")
-                p, out = self.build(HEADER + "1,Good,Line,1.00,1\n" + line + "\n")
-                self.assertEqual(p.returncode, 1)
-                self.assertIn("in.csv:3: ", p.stderr)
-                self.assertIn(why, p.stderr)
-                self.assertEqual(out.read_bytes(), b"old")
-        self.assertEqual(sorted(f.name for f in self.folder.iterdir()), ["OUT.DAT", "in.csv"])
-
-    def test_listing_a_damaged_file(self):
+    def test_a_damaged_file_is_listed_as_far_as_it_goes_and_repaired_by_a_build(self):
         dat = self.folder / "BAD.DAT"
         dat.write_bytes(record("Lee", "Al", 3, 2.25, 3) + b"\x01" * 100)
         p = classfile("list", dat)
-        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.returncode, 1)
         self.assertEqual(p.stdout, HEADER + "3,Lee,Al,2.25,3\n")
-        self.assertIn("100 bytes after the last whole record ignored", p.stderr)
+        self.assertIn("100 bytes after the last whole record were not listed", p.stderr)
+        self.assertIn("list it to a CSV and build it from that CSV", p.stderr)
+        (self.folder / "bad.csv").write_text(p.stdout, encoding="utf-8")
+        built = classfile("build", self.folder / "bad.csv", dat)
+        self.assertEqual(built.returncode, 0, built.stderr)
+        self.assertIn("the 100 bytes after its last whole record are dropped", built.stderr)
+        self.assertEqual(dat.read_bytes(), record("Lee", "Al", 3, 2.25, 3))
         self.assertEqual(classfile("list", self.folder / "NONE.DAT").returncode, 1)
-        self.assertEqual(classfile("frobnicate").returncode, 2)
+
+    def test_a_list_that_cannot_be_written_fails_loudly(self):
+        dat = DATA_DIR / "FRESHMAN.DAT"
+        with open("/dev/full", "w") as full:
+            p = subprocess.run([str(TOOL), "list", str(dat)], stdout=full, stderr=subprocess.PIPE,
+                               text=True)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("was not written whole: No space left on device", p.stderr)
+
+    def test_an_empty_sheet_empties_a_class_only_when_told_to(self):
+        for sheet in ("", HEADER, "\r\n\r\n", "\ufeff" + HEADER + ",,,,\n"):
+            with self.subTest(sheet=sheet):
+                target = self.folder / "OUT.DAT"
+                target.write_bytes(record("Lee", "Al", 3, 2.25, 1))
+                p, out = self.build(sheet)
+                self.assertEqual(p.returncode, 1)
+                self.assertIn("holds no students", p.stderr)
+                self.assertEqual(len(out.read_bytes()), RECORD)
+                p, out = self.build(sheet, "OUT.DAT", "--allow-empty", "--allow-removals")
+                self.assertEqual(p.returncode, 0, p.stderr)
+                self.assertEqual(out.read_bytes(), b"")
+
+    def test_a_rebuilt_file_keeps_its_mode_and_a_new_one_follows_the_umask(self):
+        target = self.folder / "OUT.DAT"
+        target.write_bytes(b"")
+        os.chmod(target, 0o600)
+        p, _ = self.build(HEADER + "1,Lee,Al,1,1\n")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(target.stat().st_mode & 0o7777, 0o600)
+        target.unlink()
+        src = self.folder / "in.csv"
+        p = classfile("build", src, target, preexec_fn=lambda: os.umask(0o027))
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(target.stat().st_mode & 0o7777, 0o640)
+        self.assertEqual(sorted(f.name for f in self.folder.iterdir()), ["OUT.DAT", "in.csv"])
+
+
+class LostUpdates(Folder):
+    """A list is edited in a spreadsheet while a roster adds a student: the build from it must
+    not drop that student."""
+
+    def test_a_student_added_between_list_and_build_is_not_dropped(self):
+        shutil.copy(DATA_DIR / "FRESHMAN.DAT", self.folder / "FRESHMAN.DAT")
+        dat = self.folder / "FRESHMAN.DAT"
+        listed = classfile("list", dat).stdout
+        r = run("roster", ADD_SMITH, workdir=self.folder)
+        self.assertEqual(r.code, 0, r.stderr)
+        after_add = dat.read_bytes()
+        self.assertEqual(students(after_add)[-1][:3], (12345678, "Smith", "John"))
+        edited = listed.replace("26002527,Pruitt,Owen,18.00,1", "26002527,Pruitt,Owen,20.50,1")
+        (self.folder / "edited.csv").write_text(edited, encoding="utf-8")
+
+        for options in ([], ["--dry-run"]):
+            with self.subTest(options=options):
+                p = classfile("build", self.folder / "edited.csv", dat, *options)
+                self.assertEqual(p.returncode, 1)
+                self.assertEqual(p.stdout, "changed 26002527 Pruitt, Owen: hours 18.00 -> 20.50\n"
+                                           "removed 12345678 Smith, John\n")
+                self.assertIn("list the class again", p.stderr)
+                self.assertEqual(dat.read_bytes(), after_add)
+
+        # The list made again carries the student, and the change goes in beside it.
+        listed = classfile("list", dat).stdout
+        edited = listed.replace("26002527,Pruitt,Owen,18.00,1", "26002527,Pruitt,Owen,20.50,1")
+        (self.folder / "edited.csv").write_text(edited, encoding="utf-8")
+        p = classfile("build", self.folder / "edited.csv", dat, "--dry-run")
+        self.assertEqual((p.returncode, p.stdout),
+                         (0, "changed 26002527 Pruitt, Owen: hours 18.00 -> 20.50\n"))
+        self.assertIn("nothing written (--dry-run)", p.stderr)
+        self.assertEqual(dat.read_bytes(), after_add)
+        p = classfile("build", self.folder / "edited.csv", dat)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(students(dat.read_bytes())[0][3], real48(20.5))
+        self.assertEqual(len(dat.read_bytes()), len(after_add))
+
+    def test_removals_are_written_only_when_allowed(self):
+        target = self.folder / "OUT.DAT"
+        target.write_bytes(record("Lee", "Al", 3, 2.25, 1) + record("Ng", "Bo", 4, 1, 1))
+        p, _ = self.build(HEADER + "3,Lee,Al,2.25,1\n", "OUT.DAT", "--allow-removals")
+        self.assertEqual((p.returncode, p.stdout), (0, "removed 4 Ng, Bo\n"), p.stderr)
+        self.assertEqual(target.read_bytes(), record("Lee", "Al", 3, 2.25, 1))
+
+    def test_build_waits_for_a_roster_adding(self):
+        target = self.folder / "OUT.DAT"
+        target.write_bytes(record("Lee", "Al", 3, 2.25, 1))
+        src = self.folder / "in.csv"
+        src.write_text(HEADER + "3,Lee,Al,2.25,1\n", encoding="utf-8")
+        with open(target, "r+b") as f:
+            fcntl.flock(f, fcntl.LOCK_EX)
+            build = subprocess.Popen([str(TOOL), "build", str(src), str(target)],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            self.assertTrue(blocked_on(target))
+            # What the roster adds under its lock is seen by the build that waited.
+            f.seek(0, os.SEEK_END)
+            f.write(record("Ng", "Bo", 4, 1, 1))
+            f.flush()
+            fcntl.flock(f, fcntl.LOCK_UN)
+        out, err = build.communicate(timeout=60)
+        self.assertEqual((build.returncode, out), (1, "removed 4 Ng, Bo\n"), err)
+        self.assertEqual(len(target.read_bytes()), 2 * RECORD)
+
+
+class Spreadsheets(Folder):
+    """Sheets as spreadsheet programs save them, each read as one class of the same students."""
+
+    EXPECTED = [(7, "Müller", "Zoë", real48(2.5), 1), (12, "O'Neil", "Ann", real48(10), 1)]
+
+    def test_each_shape_gives_the_same_students(self):
+        nfd = "Mu\u0308ller"  # as macOS writes it
+        cases = {
+            "Excel, BOM and CRLF": ("\ufeffID,Last name,First name,Hours,Class year\r\n"
+                                    "7,Müller,Zoë,2.5,1\r\n12,O'Neil,Ann,10,1\r\n").encode(),
+            "quoted header in another order, any case": (
+                '"First Name","SURNAME","Student ID","Service Hours","Class"\n'
+                '"Zoë","Müller","7","2.50","1"\n"Ann","O\'Neil","12","10.00","1"\n').encode(),
+            "semicolons and a decimal comma": ("id number;family name;given name;hours;year\n"
+                                               "7;Müller;Zoë;2,5;1\n12;O'Neil;Ann;10;1\n").encode(),
+            "tabs, trailing empty fields": ("ID\tLast name\tFirst name\tHours\tYear\t\t\n"
+                                            "7\tMüller\tZoë\t2,5\t1\t\t\n12\tO'Neil\tAnn\t10\t1\n"
+                                            "\t\t\t\t\n").encode(),
+            "UTF-16 with a BOM": ("\ufeffID\tLast name\tFirst name\tHours\tYear\r\n"
+                                  "7\tMüller\tZoë\t2.5\t1\r\n12\tO'Neil\tAnn\t10\t1\r\n"
+                                  ).encode("utf-16-le"),
+            "decomposed letters": f"{HEADER}7,{nfd},Zoe\u0308,2.5,1\n12,O'Neil,Ann,10,1\n".encode(),
+            "no header, blanks and a no-break space": (
+                "7, Müller ,Zoë\u00a0,2.5,1\n\n12,O'Neil,Ann,10,1\n").encode(),
+            "no year column, in a file of one class": (
+                "ID,Last name,First name,Hours\n7,Müller,Zoë,2.5\n12,O'Neil,Ann,10\n").encode(),
+        }
+        for shape, sheet in cases.items():
+            with self.subTest(shape=shape):
+                p, out = self.build(sheet, "FRESHMAN.DAT")
+                self.assertEqual(p.returncode, 0, p.stderr)
+                self.assertEqual(students(out.read_bytes()), self.EXPECTED)
+                out.unlink()
+        p, _ = self.build(cases["no header, blanks and a no-break space"], "FRESHMAN.DAT")
+        self.assertIn("2 names had blanks at either end, dropped", p.stderr)
+
+    def test_windows_1252_is_read_when_asked(self):
+        sheet = f"{HEADER}7,Müller,Zoë,2.5,1\n12,O'Neil,Ann,10,1\n".encode("cp1252")
+        p, out = self.build(sheet, "FRESHMAN.DAT")
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("in.csv:0: line 2 is not UTF-8; it reads as Windows-1252: run again with "
+                      "--encoding cp1252", p.stderr)
+        self.assertFalse(out.exists())
+        p, out = self.build(sheet, "FRESHMAN.DAT", "--encoding", "cp1252")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(students(out.read_bytes()), self.EXPECTED)
+
+    def test_a_letter_the_pc_lacks_is_named_with_its_nearest_spelling(self):
+        sheet = HEADER + "7,Łódź,Trần,0,1\n"
+        p, out = self.build(sheet)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn('in.csv:2: last name "Łódź" holds U+0141 Ł, which the PC cannot show: '
+                      'write "Lódz", or run again with --transliterate', p.stderr)
+        p, out = self.build(sheet, "OUT.DAT", "--transliterate")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(students(out.read_bytes())[0][1:3], ("Lódz", "Tran"))
+        p, _ = self.build(HEADER + "7,\u4e2d,A,0,1\n", "OUT.DAT", "--transliterate")
+        self.assertIn("has no letter near", p.stderr)
+
+    def test_bad_lines_are_named_and_nothing_is_written(self):
+        good = "1,Good,Line,1.00,1\n"  # the class year of FRESHMAN.DAT
+        cases = [
+            (HEADER + good + "1,A,B,1.0\n", "3: expected 5 fields"),
+            (HEADER + good + "123456789,A,B,1,1\n", "3: the ID must be up to 8 digits"),
+            (HEADER + good + "-5,A,B,1,1\n", "3: the ID must be up to 8 digits"),
+            (HEADER + good + "0,A,B,1,1\n", "3: the ID is 0, which Add Student refuses"),
+            (HEADER + good + "00000000,A,B,1,1\n", "3: the ID is 0"),
+            (HEADER + good + "2,ABCDEFGHIJKLMNOP,B,1,1\n", "3: last name \"ABCDEFGHIJKLMNOP\" is "
+                                                           "longer than 15 characters"),
+            (HEADER + good + "2, ,B,1,1\n", "3: the last name is empty"),
+            (HEADER + good + "2,A,,1,1\n", "3: the first name is empty"),
+            (HEADER + good + "2,A,B,ten,1\n", "3: the hours must be a number"),
+            (HEADER + good + "2,A,B,-1,1\n", "3: the hours must be a number"),
+            (HEADER + good + "2,A,B,2,5,1\n", "3: expected 5 fields, found 6"),
+            (HEADER + good + "2,A,B,1,5\n", "3: the class year must be 1, 2, 3 or 4"),
+            (HEADER + good + "2,A,B,1,2\n",
+             '3: class year 2 does not belong in "FRESHMAN.DAT", the Freshman class (1)'),
+            (HEADER + good + '2,"A,B,1,1\n', "3: a quoted field is not closed"),
+            (HEADER + good + '2,"A"x,B,1,1\n', "3: text follows a closing quote"),
+            (HEADER + good + "1,Other,One,1,1\n", "3: ID 1 is on line 2 too"),
+            ("ID,Last name,First name,Hours,Grade\n" + good,
+             '1: unknown column "Grade" (the columns are ID, Last name, First name, Hours and '
+             "Class year)"),
+            ("ID,Surname,Hours,Year\n" + good, "1: no column First name in the header"),
+        ]
+        for sheet, why in cases:
+            with self.subTest(why=why):
+                # A file of one of roster's names holds one class.
+                target = "FRESHMAN.DAT" if "belong" in why else "OUT.DAT"
+                (self.folder / target).write_bytes(b"old")
+                p, out = self.build(sheet, target)
+                self.assertEqual(p.returncode, 1)
+                self.assertIn("in.csv:" + why, p.stderr)
+                self.assertEqual(out.read_bytes(), b"old")
+                out.unlink()
+        self.assertEqual(sorted(f.name for f in self.folder.iterdir()), ["in.csv"])
+
+
+class Hours(Folder):
+    def setUp(self):
+        super().setUp()
+        self.dat = self.folder / "JUNIOR.DAT"
+        self.dat.write_bytes(record("Lee", "Al", 3, 2.25, 3) + record("Ng", "Bo", 4, 0, 3))
+
+    def hours(self, *args):
+        return classfile("hours", self.dat, *args)
+
+    def test_changes_rewrite_one_record_and_are_logged(self):
+        for change, shown in (("+2.5", "2.25 -> 4.75"), ("-1", "4.75 -> 3.75"),
+                              ("=10", "3.75 -> 10.00"), ("+0.125", "10.00 -> 10.125")):
+            with self.subTest(change=change):
+                p = self.hours("3", change)
+                self.assertEqual((p.returncode, p.stdout),
+                                 (0, f"JUNIOR.DAT: 3 Lee, Al: {shown}\n"), p.stderr)
+        data = self.dat.read_bytes()
+        self.assertEqual(data, record("Lee", "Al", 3, 10.125, 3) + record("Ng", "Bo", 4, 0, 3))
+        log = (self.folder / "HOURS.LOG").read_text(encoding="utf-8").splitlines()
+        self.assertEqual(len(log), 4)
+        fields = log[0].split("\t")
+        self.assertRegex(fields[0], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+        self.assertEqual(fields[2:], ["JUNIOR.DAT", "3", "Lee, Al", "2.25 -> 4.75"])
+        self.assertTrue(fields[1])
+
+    def test_refusals_change_nothing(self):
+        before = self.dat.read_bytes()
+        (self.folder / "TWICE.DAT").write_bytes(before + record("Lee", "Cy", 3, 1, 3))
+        cases = [
+            (("9", "+1"), 1, "no student has ID 9"),
+            (("3", "-5"), 2, "outside 0 to 1000000000"),
+            (("3", "2"), 2, "the change must be +HOURS, -HOURS or =HOURS"),
+            (("3", "+x"), 2, "the change must be"),
+            (("abc", "+1"), 2, "the ID must be up to 8 digits"),
+        ]
+        for args, code, why in cases:
+            with self.subTest(args=args):
+                p = self.hours(*args)
+                self.assertEqual(p.returncode, code)
+                self.assertIn(why, p.stderr)
+        p = classfile("hours", self.folder / "TWICE.DAT", "3", "+1")
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("ID 3 is on records 1 and 3", p.stderr)
+        self.assertEqual(self.dat.read_bytes(), before)
+        self.assertFalse((self.folder / "HOURS.LOG").exists())
+
+    def test_twenty_changes_at_once_sum_exactly(self):
+        with ThreadPoolExecutor(max_workers=20) as pool:
+            results = list(pool.map(lambda _: self.hours("4", "+0.25"), range(20)))
+        self.assertEqual([p.returncode for p in results], [0] * 20,
+                         [p.stderr for p in results])
+        self.assertEqual(self.dat.read_bytes()[RECORD:], record("Ng", "Bo", 4, 5, 3))
+        log = (self.folder / "HOURS.LOG").read_text(encoding="utf-8").splitlines()
+        steps = [line.split("\t")[-1] for line in log]
+        self.assertEqual(steps, [f"{i / 4:.2f} -> {(i + 1) / 4:.2f}" for i in range(20)])
+
+
+class Check(Folder):
+    def test_a_clean_folder_has_nothing_found(self):
+        for dat in ("FRESHMAN.DAT", "SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT"):
+            shutil.copy(DATA_DIR / dat, self.folder / dat)
+        p = classfile("check", cwd=self.folder)
+        self.assertEqual((p.returncode, p.stdout), (0, ""), p.stderr)
+        self.assertIn("in 4 class files, nothing found", p.stderr)
+
+    def test_each_fault_is_one_line(self):
+        (self.folder / "freshman.dat").write_bytes(
+            record("Lee", "Al", 3, 2.25, 1) + record("Ng", "Bo", 3, 1, 1) +
+            record("Roe", "Cy", 0, 1, 1) + record("", "Di", 5, 1, 1) +
+            record(" Poe", "Ed", 6, 1, 2) + b"\x01" * 10)
+        (self.folder / "SENIOR.DAT").write_bytes(record("Kim", "", 6, 1, 4))
+        p = classfile("check", self.folder)
+        self.assertEqual(p.returncode, 1)
+        self.assertEqual(p.stdout.splitlines(), [
+            "freshman.dat record 2: ID 3 is also on freshman.dat record 1",
+            "freshman.dat record 3: ID 0 (Add Student takes it as missing)",
+            "freshman.dat record 4: the last name is empty",
+            'freshman.dat record 5: the last name " Poe" has blanks at either end',
+            "freshman.dat record 5: class year 2 in the Freshman class file",
+            "freshman.dat: 10 bytes after the last whole record (a damaged record; repair: "
+            "classfile list, then classfile build)",
+            "SENIOR.DAT record 1: the first name is empty",
+            "SENIOR.DAT record 1: ID 6 is also on freshman.dat record 5",
+        ])
+        self.assertIn("8 findings in 2 class files", p.stderr)
+        self.assertEqual(classfile("check", self.folder / "none").returncode, 2)
 
 
 if __name__ == "__main__":
