@@ -1,5 +1,6 @@
 #include "pc/display/term_keys.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "pc/cp437.h"
@@ -130,6 +131,7 @@ KeyDecoder::KeyDecoder(const std::vector<KeyString>& keys, KeySetup setup)
 
 void KeyDecoder::feed(std::string_view bytes, int64_t now_ns, std::vector<TermEvent>& out) {
     if (bytes.empty()) return;
+    expire(now_ns, out);  // what waited past its time ends before the new bytes, as it would have
     pending_.append(bytes);
     last_ns_ = now_ns;
     run(false, out);
@@ -143,13 +145,19 @@ void KeyDecoder::expire(int64_t now_ns, std::vector<TermEvent>& out) {
         pending_.clear();
         return;
     }
+    // A sequence or string given up on ends here too, so that it never takes a later key.
+    skipping_ = skipping_string_ = string_escape_ = false;
     run(true, out);
 }
 
 std::optional<int64_t> KeyDecoder::deadline_ns() const {
-    if (!pending_.empty()) return last_ns_ + (paste_ ? kPasteQuietNs : setup_.escape_wait_ns);
     if (paste_) return last_ns_ + kPasteQuietNs;
+    if (!pending_.empty() || skipping_ || skipping_string_) return last_ns_ + setup_.escape_wait_ns;
     return std::nullopt;
+}
+
+bool KeyDecoder::signal_char(uint8_t c) const {
+    return c != 0 && (c == setup_.interrupt || c == setup_.suspend);
 }
 
 void KeyDecoder::run(bool settle, std::vector<TermEvent>& out) {
@@ -176,6 +184,15 @@ bool KeyDecoder::lookup(std::string_view seq, std::vector<TermEvent>& out) const
 // unfinished start of something (never 0 when `settle`).
 size_t KeyDecoder::step(size_t at, bool settle, std::vector<TermEvent>& out) {
     const uint8_t c = static_cast<uint8_t>(pending_[at]);
+    // The interrupt and suspend characters always get through, even in what is being dropped
+    // (but a paste's are its text).
+    if (!paste_ && signal_char(c)) {
+        skipping_ = skipping_string_ = string_escape_ = false;
+        TermEvent e;
+        e.kind = c == setup_.interrupt ? TermEvent::Kind::interrupt : TermEvent::Kind::suspend;
+        out.push_back(e);
+        return 1;
+    }
     if (skipping_) {
         if (c >= 0x40 && c <= 0x7E) skipping_ = false;
         return 1;
@@ -197,12 +214,6 @@ size_t KeyDecoder::step(size_t at, bool settle, std::vector<TermEvent>& out) {
         if (next == 'O') return step_ss3(at, settle, out);
         if (next == '_') return step_apc(at, settle);
         return step_escape_char(at, out);
-    }
-    if (c != 0 && (c == setup_.interrupt || c == setup_.suspend)) {
-        TermEvent e;
-        e.kind = c == setup_.interrupt ? TermEvent::Kind::interrupt : TermEvent::Kind::suspend;
-        out.push_back(e);
-        return 1;
     }
     if (c < 0x20 || c == 0x7F) {
         out.push_back(key_event(control_key(c)));
@@ -318,6 +329,8 @@ size_t KeyDecoder::step_ss3(size_t at, bool settle, std::vector<TermEvent>& out)
 size_t KeyDecoder::step_apc(size_t at, bool settle) {
     const std::string_view rest = std::string_view(pending_).substr(at);
     const size_t end = rest.find("\x1b\\");
+    for (size_t i = 2; i < std::min(end, rest.size()); ++i)
+        if (signal_char(static_cast<uint8_t>(rest[i]))) return i;  // dropped up to it
     if (end != std::string_view::npos) return end + 2;
     if (rest.size() > kLongestString) {
         skipping_string_ = true;

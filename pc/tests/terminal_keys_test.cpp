@@ -167,6 +167,37 @@ TEST(TerminalKeys, PasteWithoutItsEndStopsAfterSilence) {
     EXPECT_EQ(out, keys({ch('a', 0x1E), ch('b', 0x30), kUp})) << describe(out);
 }
 
+TEST(TerminalKeys, WhatIsGivenUpOnEndsAtTheQuietTimeAndNeverHoldsBackCtrlC) {
+    const TermEvent interrupt{TermEvent::Kind::interrupt, {}, 0, 0};
+    const struct {
+        const char* what;
+        std::string first, later;
+        std::vector<TermEvent> want;
+    } cases[] = {
+        {"an over-long unfinished CSI", "\x1b[" + std::string(40, '1'), "q", keys({ch('q', 0x10)})},
+        {"an over-long unfinished SS3", "\x1bO" + std::string(40, '1'), "q", keys({ch('q', 0x10)})},
+        {"an over-long unfinished APC", "\x1b_" + std::string(600, 'x'), "q",
+         keys({ch('q', 0x10)})},
+        {"Ctrl-C after an over-long APC", "\x1b_" + std::string(600, 'x'), "\x03", {interrupt}},
+        {"Ctrl-C in an over-long APC", "\x1b_" + std::string(600, 'x') + "\x03", "", {interrupt}},
+        {"Ctrl-C in a short APC", "\x1b_Gi=1\x03", "", {interrupt}},
+        {"Ctrl-C in an over-long CSI", "\x1b[" + std::string(40, '1') + "\x03", "", {interrupt}},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        std::vector<TermEvent> out;
+        d.feed(c.first, 0, out);
+        if (c.later.empty()) {
+            EXPECT_EQ(out, c.want) << c.what << ": at once, got " << describe(out);
+            continue;
+        }
+        ASSERT_EQ(d.deadline_ns(), kEscapeWaitNs) << c.what;
+        d.feed(c.later, kEscapeWaitNs, out);  // bytes after the quiet time settle it first
+        EXPECT_EQ(out, c.want) << c.what << ": got " << describe(out);
+        EXPECT_FALSE(d.deadline_ns()) << c.what;
+    }
+}
+
 TEST(TerminalKeys, TheTerminalsOwnStringsComeFirst) {
     // A terminal whose Up is ESC A (as VT52 has it) and whose F10 is unusual.
     KeyDecoder d({{"\x1b"

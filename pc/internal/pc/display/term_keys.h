@@ -58,7 +58,8 @@ class KeyDecoder {
     void feed(std::string_view bytes, int64_t now_ns, std::vector<TermEvent>& out);
 
     // Settles what has waited too long by `now_ns`: a lone Escape becomes the Escape key, an
-    // unfinished sequence is dropped, a silent paste ends.
+    // unfinished sequence is dropped, a sequence or string being dropped for its length ends, a
+    // silent paste ends.
     void expire(int64_t now_ns, std::vector<TermEvent>& out);
 
     // When `expire` will have something to settle, if anything waits.
@@ -74,6 +75,8 @@ class KeyDecoder {
     size_t step_utf8(size_t at, bool settle, std::vector<TermEvent>& out);
     void run(bool settle, std::vector<TermEvent>& out);
     bool lookup(std::string_view seq, std::vector<TermEvent>& out) const;
+    // `c` is the user's interrupt or suspend character.
+    bool signal_char(uint8_t c) const;
 
     std::vector<KeyString> keys_;
     KeySetup setup_;
