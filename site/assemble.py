@@ -1,11 +1,14 @@
 """Assembles the web site: python3 site/assemble.py NATIVE_BUILD WEB_BIN OUT
 
 OUT gets the page and its script, each program's module (NAME.js + NAME.wasm from WEB_BIN), the
-files each program ships (data/NAME/..., from the native build's share/pc-suite/NAME/), and a
-picture of each program made from a headless dump of the native build. programs.json gets the
-list of each program's files; the landing page index.html lists the programs.
+files each program ships (data/NAME/..., from the native build's share/pc-suite/NAME/), a
+picture of each program made from a headless dump of the native build, and the package's icons
+(icons/SIZE/, from the native build's packaging/icons/). programs.json gets the list of each
+program's files; the landing page index.html lists the programs; manifest.webmanifest makes the
+site an installable app; sw.js, its service worker, gets the site's version and its files.
 """
 
+import hashlib
 import html
 import json
 import os
@@ -18,7 +21,7 @@ SITE = Path(__file__).resolve().parent
 TOP = SITE.parent
 sys.path.insert(0, str(TOP / "tests"))
 
-STATIC = ["play.html", "pc-web.js", "a11y.js", "style.css"]
+STATIC = ["play.html", "pc-web.js", "a11y.js", "offline.js", "style.css"]
 
 
 def picture(program, native, out):
@@ -50,6 +53,7 @@ def landing_page(programs):
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>PC suite</title>
 <link rel="stylesheet" href="style.css">
+<link rel="manifest" href="manifest.webmanifest">
 </head>
 <body>
 <header><h1>PC suite</h1></header>
@@ -61,9 +65,54 @@ stay in this browser; Download and Upload on a program's page move them in and o
 {listing}
 </ul>
 </main>
+<script src="offline.js"></script>
 </body>
 </html>
 """
+
+
+def icons(native, out):
+    """The package's icons into OUT/icons/SIZE/; their (path, size) by program."""
+    found = {}
+    for png in sorted((native / "packaging" / "icons").glob("*x*/pc-suite-*.png")):
+        size = png.parent.name
+        (out / "icons" / size).mkdir(parents=True, exist_ok=True)
+        shutil.copy(png, out / "icons" / size / png.name)
+        program = png.stem.removeprefix("pc-suite-")
+        found.setdefault(program, []).append((f"icons/{size}/{png.name}", size))
+    return found
+
+
+def manifest(programs, icons_of):
+    """The web app manifest: the suite, installable, with a shortcut to each program."""
+    def entries(program):
+        return [{"src": src, "sizes": size, "type": "image/png"}
+                for src, size in icons_of.get(program, [])]
+    return {
+        "name": "PC suite",
+        "short_name": "PC suite",
+        "description": "Six PC programs, running in the browser as they ran on the PC.",
+        "start_url": "index.html",
+        "scope": "./",
+        "display": "standalone",
+        "background_color": "#111111",
+        "theme_color": "#222222",
+        "icons": entries("roster"),
+        "shortcuts": [{"name": p["title"], "url": f"play.html?program={p['name']}",
+                       "icons": entries(p["name"])} for p in programs],
+    }
+
+
+def service_worker(out):
+    """sw.js with the site's version (a digest of every other file) and the files to keep."""
+    files = sorted(f.relative_to(out).as_posix() for f in out.rglob("*") if f.is_file())
+    digest = hashlib.sha256()
+    for name in files:
+        digest.update(name.encode() + b"\0" + (out / name).read_bytes())
+    text = (SITE / "sw.js").read_text(encoding="utf-8")
+    text = text.replace("@VERSION@", digest.hexdigest()[:16])
+    text = text.replace("@FILES@", json.dumps(["./", *files]))
+    (out / "sw.js").write_text(text, encoding="utf-8")
 
 
 def main():
@@ -89,6 +138,9 @@ def main():
     (out / "programs.json").write_text(json.dumps(programs, indent=2, ensure_ascii=False) + "\n",
                                        encoding="utf-8")
     (out / "index.html").write_text(landing_page(programs), encoding="utf-8")
+    (out / "manifest.webmanifest").write_text(
+        json.dumps(manifest(programs, icons(native, out)), indent=2) + "\n", encoding="utf-8")
+    service_worker(out)
 
 
 if __name__ == "__main__":

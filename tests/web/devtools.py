@@ -45,15 +45,16 @@ def chromium_path():
 
 
 class Site:
-    """The site's folder served on 127.0.0.1 at a free port, on a thread of its own, as
-    ./run web serves it."""
+    """The site's folder served on 127.0.0.1 at a free port (or at `port`, to serve a site
+    again at its origin), on a thread of its own, as ./run web serves it."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         self.folder = Path(folder)
+        self.port = port
 
     def __enter__(self):
         handler = functools.partial(Quiet, directory=str(self.folder))
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         return self
