@@ -75,6 +75,7 @@ class Installed(unittest.TestCase):
                 self.assertEqual(icon.read_bytes()[16:24],
                                  size.to_bytes(4, "big") * 2, icon)  # the PNG's width, height
         self.assertTrue((share / "man/man6/pc-suite.6.gz").is_file())
+        self.assertTrue((share / "man/man1/pc-suite-classfile.1.gz").is_file())
         for doc in ("README.md", "LICENSE", "copyright", "changelog.gz"):
             self.assertTrue((share / "doc/pc-suite" / doc).is_file(), doc)
         for name in ("FRESHMAN.DAT", "SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT", "MainMenu.HLP"):

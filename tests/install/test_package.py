@@ -34,6 +34,7 @@ class Package(unittest.TestCase):
                                  text=True, check=True).stdout
         files = {line.split()[5].lstrip(".") for line in listing.splitlines()}
         expected = {"/usr/bin/pc-suite", "/usr/share/man/man6/pc-suite.6.gz",
+                    "/usr/share/man/man1/pc-suite-classfile.1.gz",
                     "/usr/share/doc/pc-suite/copyright", "/usr/share/doc/pc-suite/changelog.gz",
                     "/usr/share/pc-suite/roster/FRESHMAN.DAT",
                     "/usr/share/pc-suite/skyintro/STARS.PIC",

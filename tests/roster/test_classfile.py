@@ -1,12 +1,16 @@
 """tools/classfile: class files to spreadsheets and back without losing a student, one student's
 hours, the checks of a folder, and the sample school made from its CSVs."""
 
+import base64
 import fcntl
 import os
 import shutil
 import subprocess
 import tempfile
+import sys
 import unittest
+import xml.etree.ElementTree as ET
+import zipfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -25,6 +29,28 @@ ADD_SMITH = ('key S Enter\nkey Enter\ntext "Smith"\nkey Enter\nidle 1\ntext "Joh
 def classfile(*args, cwd=None, preexec_fn=None):
     return subprocess.run([str(TOOL), *map(str, args)], capture_output=True, text=True,
                           encoding="utf-8", cwd=cwd, preexec_fn=preexec_fn)
+
+
+def xlsx_sheets(path):
+    """{sheet name: ({cell: value}, frozen rows)} of a workbook, strings and numbers as read."""
+    main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    rel = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+    with zipfile.ZipFile(path) as z:
+        shared = ["".join(t.text or "" for t in si.iter(main + "t"))
+                  for si in ET.fromstring(z.read("xl/sharedStrings.xml"))]
+        targets = {r.get("Id"): r.get("Target")
+                   for r in ET.fromstring(z.read("xl/_rels/workbook.xml.rels"))}
+        sheets = {}
+        for sheet in ET.fromstring(z.read("xl/workbook.xml")).iter(main + "sheet"):
+            root = ET.fromstring(z.read("xl/" + targets[sheet.get(rel + "id")]))
+            cells = {}
+            for c in root.iter(main + "c"):
+                v = c.findtext(main + "v")
+                cells[c.get("r")] = shared[int(v)] if c.get("t") == "s" else float(v)
+            pane = root.find(f".//{main}pane")
+            frozen = int(float(pane.get("ySplit"))) if pane is not None else 0
+            sheets[sheet.get("name")] = (cells, frozen)
+        return sheets
 
 
 def students(data):
@@ -387,6 +413,86 @@ class Check(Folder):
         ])
         self.assertIn("8 findings in 2 class files", p.stderr)
         self.assertEqual(classfile("check", self.folder / "none").returncode, 2)
+
+
+class Reports(Folder):
+    def setUp(self):
+        super().setUp()
+        (self.folder / "FRESHMAN.DAT").write_bytes(
+            record("Ng", "Bo", 4, 12.5, 1) + record("de la Cruz", "Al", 3, 2.25, 1) +
+            record("Abel", "Zoë", 9, 10, 1))
+        (self.folder / "junior.dat").write_bytes(record("<b>&", "Q", 7, 0.125, 3))
+
+    def report(self, *args):
+        return classfile("report", self.folder, *args)
+
+    def test_csv_by_class_then_last_name_with_totals(self):
+        p = self.report("--below", "10", "--bom")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(p.stdout, "\ufeff" + "\n".join([
+            "class,id,last_name,first_name,hours,below",
+            "Freshman,9,Abel,Zoë,10.00,", "Freshman,3,de la Cruz,Al,2.25,yes",
+            "Freshman,4,Ng,Bo,12.50,", "Junior,7,<b>&,Q,0.125,yes", "",
+            "class,students,total_hours,below", "Freshman,3,24.75,1", "Junior,1,0.125,1", ""]))
+        self.assertFalse(self.report().stdout.startswith("\ufeff"))
+        for args, why in ((["--format", "pdf"], "--format takes csv, xlsx or html"),
+                          (["--below", "x"], "--below takes a number"),
+                          (["--format", "xlsx"], "needs a file to go to")):
+            self.assertIn(why, self.report(*args).stderr)
+        empty = self.folder / "empty"
+        empty.mkdir()
+        self.assertIn("holds no class files", classfile("report", empty).stderr)
+
+    def test_xlsx_has_a_summary_and_a_sheet_per_class(self):
+        out = self.folder / "report.xlsx"
+        p = self.report("--below", "10", "-o", out)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        sheets = xlsx_sheets(out)
+        self.assertEqual(list(sheets), ["Summary", "Freshman", "Junior"])
+        summary, frozen = sheets["Summary"]
+        self.assertEqual(frozen, 1)
+        self.assertEqual([summary[c] for c in ("A1", "B1", "C1", "D1", "A2", "B2", "C2", "D2")],
+                         ["Class", "Students", "Total hours", "Below", "Freshman", 3, 24.75, 1])
+        freshman, frozen = sheets["Freshman"]
+        self.assertEqual(frozen, 1)
+        self.assertEqual([[freshman.get(f"{col}{row}") for col in "ABCDE"] for row in (1, 2, 3)],
+                         [["ID", "Last name", "First name", "Hours", "Below"],
+                          [9, "Abel", "Zoë", 10, None], [3, "de la Cruz", "Al", 2.25, "yes"]])
+        self.assertEqual(sheets["Junior"][0]["B2"], "<b>&")
+
+    def test_html_prints_on_a4_and_letter(self):
+        sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "web"))
+        try:
+            import devtools
+        except ImportError as e:
+            self.skipTest(str(e))
+        try:
+            browser = devtools.Browser().__enter__()
+        except devtools.Unavailable as e:
+            self.skipTest(str(e))
+        self.addCleanup(browser.__exit__)
+        out = self.folder / "report.html"
+        p = self.report("--below", "10", "-o", out)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        page = browser.page
+        page.goto(out.as_uri())
+        rows = page.evaluate("[...document.querySelectorAll('tbody tr')].map("
+                             "r => [r.className, ...[...r.cells].map(c => c.textContent)])")
+        self.assertEqual(rows[1], ["below", "Freshman", "3", "de la Cruz", "Al", "2.25", "below"])
+        self.assertEqual(rows[3], ["total", "Freshman", "3 students, total", "24.75", "1 below"])
+        self.assertEqual(rows[4][3], "<b>&")
+        page.call("Emulation.setEmulatedMedia", media="print")
+        # The printable width of each paper at 96 pixels an inch, inside the page's margins.
+        for paper, (width_in, height_in) in {"A4": (8.27, 11.69), "Letter": (8.5, 11)}.items():
+            with self.subTest(paper=paper):
+                width = round((width_in - 24 / 25.4) * 96)
+                page.call("Emulation.setDeviceMetricsOverride", width=width,
+                          height=round(height_in * 96), deviceScaleFactor=1, mobile=False)
+                self.assertLessEqual(page.evaluate("document.documentElement.scrollWidth"),
+                                     width)
+                pdf = page.call("Page.printToPDF", paperWidth=width_in, paperHeight=height_in,
+                                preferCSSPageSize=True)["data"]
+                self.assertIn(b"/Type /Page", base64.b64decode(pdf))
 
 
 if __name__ == "__main__":
