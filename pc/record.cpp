@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "pc/host_file.h"
 #include "pc/machine.h"
 #include "pc/quote.h"
+#include "pc/script.h"
 
 namespace pc::record {
 
@@ -46,8 +48,11 @@ void put(const std::string& line) {
 
 // Writes the idle polls counted before the next event.
 void flush_idle() {
-    if (recorder.idle_polls == 0) return;
-    put("idle " + std::to_string(recorder.idle_polls));
+    while (recorder.idle_polls > 0 && active()) {
+        const uint32_t polls = std::min(recorder.idle_polls, kMaxIdlePolls);
+        put("idle " + std::to_string(polls));
+        recorder.idle_polls -= polls;
+    }
     recorder.idle_polls = 0;
 }
 

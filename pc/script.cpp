@@ -211,7 +211,13 @@ bool parse_line(const std::vector<std::string>& w, ScriptCommand& cmd, std::stri
     }
     if (verb == "idle") {
         cmd.kind = ScriptCommand::Kind::idle;
-        return one_number(cmd.count);
+        if (!one_number(cmd.count)) return false;
+        if (cmd.count > kMaxIdlePolls) {
+            error = "\"idle\" takes at most " + std::to_string(kMaxIdlePolls) + " polls, not " +
+                    quoted(w[1]);
+            return false;
+        }
+        return true;
     }
     if (verb == "wait") {
         cmd.kind = ScriptCommand::Kind::wait;

@@ -49,6 +49,8 @@ TEST(Script, BadLinesNameTheirLine) {
         {"idle", "line 1: \"idle\" takes one number"},
         {"wait -5", "line 1: \"-5\" is not a number"},
         {"wait 99999999999", "line 1: \"99999999999\" is not a number"},
+        {"key Enter\nidle 252001", "line 2: \"idle\" takes at most 252000 polls, not \"252001\""},
+        {"idle 4294967295", "line 1: \"idle\" takes at most 252000 polls, not \"4294967295\""},
         {"text \"open", "line 1: the string has no closing quote"},
         {"text abc", "line 1: \"text\" takes one quoted string"},
         {"text \"\xE2\x82\"", "line 1: the text is not valid UTF-8"},

@@ -133,7 +133,7 @@ class CaptureOptionsTest(unittest.TestCase):
 class KilledCaptureTest(unittest.TestCase):
     def start_long_run(self, workdir):
         script = Path(workdir) / "long.pcs"
-        script.write_text("idle 4000000\nkey Esc\n")
+        script.write_text("idle 252000\n" * 16 + "key Esc\n")
         env = dict(os.environ, PC_DISPLAY="headless", PC_SCRIPT=str(script), PC_CAPTURE="run.gif")
         env.pop("PC_DUMP_DIR", None)
         return subprocess.Popen([str(BIN_DIR / "orbits")], cwd=workdir, env=env,

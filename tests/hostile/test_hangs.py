@@ -66,6 +66,13 @@ class SpecialFiles(unittest.TestCase):
                 self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
                 self.assertIn("input script", r.stderr)
 
+    def test_an_idle_past_its_bound_is_refused_by_its_line(self):
+        # Two lines that once spun for hours at full speed.
+        r = run("mousetest", "key Space\nidle 4294967295\n", seed_data=False, timeout=60)
+        self.assertEqual(r.code, 2, r.stderr)
+        self.assertRegex(r.stderr, r'^mousetest: input script "[^"]+", line 2: "idle" takes at '
+                         r'most 252000 polls, not "4294967295"\n$')
+
 
 def memory_limit(bytes_):
     def apply():
