@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """CPU of the programs in the window, on a private X server (Xvfb, software GL): each runs for a
 while in a state a user leaves it in, and its process's CPU time is read from /proc. Beside
-them the plain-SDL reference: bench_window_present's PlainSdlPresentAt70Hz presents a changed
-320x200 picture at 70 frames a second in the same 640x480 window.
+them, in the same run, the plain-SDL reference: bench_window_present's PlainSdlPresentAt70Hz
+presents a changed 320x200 picture at 70 frames a second through SDL's renderer in a window of
+the size the programs open at (960x720 here).
 
 Usage: bench/window_cpu.py [BIN_DIR [SECONDS [NAME...]]]
-Names: roster-idle, surfview-menu, orbits, shadeview-30 (all by default)."""
+Names: roster-idle, surfview-menu, orbits, shadeview-30, plain-sdl (all by default)."""
 
+import json
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -54,16 +57,36 @@ def measure(x, name, seconds):
     x.finish(p)
 
 
+def reference(x):
+    """The plain SDL renderer's present, as bench_window_present measures it."""
+    bench = Path(os.environ["PC_BIN_DIR"]).parent / "bench" / "bench_window_present"
+    if not bench.exists():
+        print(f"{'plain-sdl':14} not built ({bench})")
+        return
+    out = subprocess.run([str(bench), "--benchmark_filter=^PlainSdlPresentAt70Hz/text:0/",
+                          "--benchmark_format=json"], env=x.env(), capture_output=True,
+                         text=True, timeout=120)
+    runs = json.loads(out.stdout)["benchmarks"] if out.returncode == 0 else []
+    if not runs or "cpu_percent" not in runs[0]:
+        print(f"{'plain-sdl':14} did not run: {out.stderr.strip()[-200:]}")
+        return
+    print(f"{'plain-sdl':14} {runs[0]['cpu_percent']:6.2f} % of a core (SDL's renderer, "
+          "a changed frame every refresh)")
+
+
 def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
-    names = sys.argv[3:] or list(SCENARIOS)
+    names = sys.argv[3:] or [*SCENARIOS, "plain-sdl"]
     try:
         x = XSession().__enter__()
     except Unavailable as e:
         sys.exit(f"cannot measure: {e}")
     try:
         for name in names:
-            measure(x, name, seconds)
+            if name == "plain-sdl":
+                reference(x)
+            else:
+                measure(x, name, seconds)
     finally:
         x.__exit__(None, None, None)
 

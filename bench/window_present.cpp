@@ -133,8 +133,8 @@ BENCHMARK(WindowCpuPerFrameAt70Hz)
     ->Unit(benchmark::kMillisecond);
 
 // The reference: a plain SDL program showing the same picture (320x200, or 720x400 for text) in
-// the same 640x480 window at 70 frames a second: one streaming texture updated through a palette,
-// one linear copy to the 4:3 window, one present.
+// a window of the size the programs open at on a 1280x1024 screen, 960x720, at 70 frames a second:
+// one streaming texture updated through a palette, one linear copy to the 4:3 window, one present.
 void PlainSdlPresentAt70Hz(benchmark::State& state) {
     const Snapshot s = state.range(0) ? text_screen() : graphics_screen();
     Picture picture;
@@ -144,7 +144,7 @@ void PlainSdlPresentAt70Hz(benchmark::State& state) {
         return;
     }
     SDL_Window* window =
-        SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+        SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, 0);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
     SDL_Texture* texture =

@@ -64,46 +64,74 @@ AreaAxis area_axis(int in, int out) {
     return a;
 }
 
-void area_scale(const Picture& picture, const uint32_t colours[256], int out_w, int out_h,
-                uint32_t* out, int out_pitch) {
-    if (picture.width <= 0 || picture.height <= 0 || out_w <= 0 || out_h <= 0) return;
+std::vector<RowSpan> AreaScaler::draw(const Picture& picture, const uint32_t colours[256],
+                                      int out_w, int out_h, uint32_t* out, int out_pitch,
+                                      const std::vector<bool>* changed) {
+    std::vector<RowSpan> drawn;
+    if (picture.width <= 0 || picture.height <= 0 || out_w <= 0 || out_h <= 0) return drawn;
+    if (picture.width != in_w_ || out_w != out_w_) across_ = area_axis(picture.width, out_w);
+    if (picture.height != in_h_ || out_h != out_h_) down_ = area_axis(picture.height, out_h);
+    in_w_ = picture.width;
+    in_h_ = picture.height;
+    out_w_ = out_w;
+    out_h_ = out_h;
+    rows_.resize(size_t(in_h_) * out_w * 3);
+    made_.assign(size_t(in_h_), false);
     const Gamma& g = gamma();
-    const AreaAxis across = area_axis(picture.width, out_w);
-    const AreaAxis down = area_axis(picture.height, out_h);
     std::array<std::array<uint16_t, 3>, 256> linear{};
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
             linear[size_t(i)][size_t(c)] = g.linear[colours[i] >> 8 * c & 0xFF];
-    // Each source row scaled across once, in linear light.
-    std::vector<uint16_t> rows(size_t(picture.height) * out_w * 3);
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t* in = &picture.pixels[size_t(y) * picture.width];
-        uint16_t* r = &rows[size_t(y) * out_w * 3];
+    // A picture row scaled across in linear light, made when an output row first needs it.
+    auto row = [&](uint32_t y) -> const uint16_t* {
+        uint16_t* r = &rows_[size_t(y) * out_w * 3];
+        if (made_[y]) return r;
+        made_[y] = true;
+        const uint8_t* in = &picture.pixels[size_t(y) * in_w_];
         for (int x = 0; x < out_w; ++x) {
-            const uint32_t first = across.first[size_t(x)], tap = across.tap[size_t(x)];
+            const uint32_t first = across_.first[size_t(x)], tap = across_.tap[size_t(x)];
             uint32_t sum[3] = {0, 0, 0};
-            for (uint32_t k = 0; k < across.count[size_t(x)]; ++k) {
+            for (uint32_t k = 0; k < across_.count[size_t(x)]; ++k) {
                 const auto& c = linear[in[first + k]];
-                const uint32_t w = across.weight[tap + k];
+                const uint32_t w = across_.weight[tap + k];
                 for (int ch = 0; ch < 3; ++ch) sum[ch] += c[size_t(ch)] * w;
             }
             for (int ch = 0; ch < 3; ++ch) r[x * 3 + ch] = uint16_t(sum[ch] >> 8);
         }
-    }
+        return r;
+    };
     for (int y = 0; y < out_h; ++y) {
-        const uint32_t first = down.first[size_t(y)], tap = down.tap[size_t(y)];
+        const uint32_t first = down_.first[size_t(y)], tap = down_.tap[size_t(y)];
+        const uint16_t count = down_.count[size_t(y)];
+        if (changed) {
+            bool any = false;
+            for (uint32_t k = 0; k < count && !any; ++k) any = (*changed)[first + k];
+            if (!any) continue;
+        }
+        if (!drawn.empty() && drawn.back().to == y)
+            drawn.back().to = y + 1;
+        else
+            drawn.push_back({y, y + 1});
         uint32_t* o = out + size_t(y) * out_pitch;
+        if (count == 1) {
+            const uint16_t* c = row(first);
+            for (int x = 0; x < out_w; ++x, c += 3)
+                o[x] = 0xFF000000u | uint32_t(g.encoded[c[2]]) << 16 |
+                       uint32_t(g.encoded[c[1]]) << 8 | g.encoded[c[0]];
+            continue;
+        }
+        sources_.resize(count);
+        for (uint32_t k = 0; k < count; ++k) sources_[k] = row(first + k);
+        const uint16_t* weights = &down_.weight[tap];
         for (int x = 0; x < out_w; ++x) {
             uint32_t sum[3] = {0, 0, 0};
-            for (uint32_t k = 0; k < down.count[size_t(y)]; ++k) {
-                const uint16_t* c = &rows[(size_t(first + k) * out_w + x) * 3];
-                const uint32_t w = down.weight[tap + k];
-                for (int ch = 0; ch < 3; ++ch) sum[ch] += c[ch] * w;
-            }
+            for (uint32_t k = 0; k < count; ++k)
+                for (int ch = 0; ch < 3; ++ch) sum[ch] += sources_[k][x * 3 + ch] * weights[k];
             o[x] = 0xFF000000u | uint32_t(g.encoded[sum[2] >> 8]) << 16 |
                    uint32_t(g.encoded[sum[1] >> 8]) << 8 | g.encoded[sum[0] >> 8];
         }
     }
+    return drawn;
 }
 
 }  // namespace pc::display

@@ -43,6 +43,8 @@ namespace pc::display {
 namespace {
 
 constexpr auto kNoticeTime = std::chrono::seconds(2);
+// The notice's margin and padding, in its own pixels.
+constexpr int kNoticePad = 4;
 // Keys the machine has not taken yet are dropped beyond this, as a full BIOS buffer drops them.
 constexpr size_t kMaxPendingKeys = 256;
 
@@ -99,10 +101,27 @@ class Host {
     void mouse_moved(int x, int y);
     void update_host_cursor();
     void draw();
+    // Shows the picture through the window's own surface, only the rows that changed.
+    void draw_on_surface(Rect r, const uint32_t colours[256]);
+    // The next draw draws everything, not only what changed in the picture.
+    void redraw_all() {
+        dirty_ = true;
+        whole_ = true;
+    }
+    // The size of what is drawn on, in pixels.
+    Size output_size();
     void screenshot();
     void toggle_capture();
     void set_notice(const std::string& text);
-    void draw_notice(int output_w, int output_h);
+    // The notice's pixels (ARGB) for an output of `output` pixels, drawn at `scale` times their
+    // size at the output's top left corner; none when nothing fits.
+    struct NoticePixels {
+        Size size;
+        int scale = 1;
+        std::vector<uint32_t> pixels;
+    };
+    NoticePixels notice_pixels(Size output);
+    void draw_notice(Size output);
     // (Re)makes the picture's texture at `size` and has `fill` write its pixels (rows `pitch`
     // pixels apart); false when the renderer refuses.
     bool fill_source(Size size, const std::function<void(uint32_t* texels, int pitch)>& fill);
@@ -120,10 +139,18 @@ class Host {
     SDL_Texture* notice_ = nullptr;  // the notice shown over the border in fullscreen
     Size source_size_, notice_size_;
     int max_texture_ = 4096;
-    bool software_renderer_ = false;  // the renderer draws with the processor (no GPU)
+    // Without a GPU the window's surface is shown instead of a renderer's (which would be GL
+    // drawn by the processor): `surface_` is the one drawn last, `shown_` its picture at
+    // `shown_rect_`, so that the next draw redraws only rows that changed.
+    bool use_surface_ = false;
+    SDL_Surface* surface_ = nullptr;
+    Picture shown_;
+    Rect shown_rect_;
+    bool whole_ = true;
     KeyTranslator keys_;
     Snapshot screen_;
     Picture picture_;
+    AreaScaler scaler_;
     std::vector<uint32_t> argb_;
     bool dirty_ = true;
     Blink blink_;
@@ -308,7 +335,25 @@ bool Host::open(std::string& error) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
         max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
-    software_renderer_ = draws_in_software(info);
+    if (draws_in_software(info)) {
+        // The renderer would draw with the processor too, through GL's threads: the window's
+        // own surface shows the same with far less work, row by changed row. SDL's surface
+        // would itself be a renderer's texture unless told to use the system's framebuffer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        use_surface_ = s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u &&
+                       s->format->Gmask == 0xFF00u && s->format->Bmask == 0xFFu;
+        if (!use_surface_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (!renderer_) {
+                error = std::string("cannot open a window: ") + SDL_GetError();
+                close();
+                return false;
+            }
+        }
+    }
     SDL_SetWindowMinimumSize(window_, kSmallestWindow.w, kSmallestWindow.h);
     set_icon(window_, program_);
     SDL_SetWindowTitle(window_, window_title(program_, status_, "").c_str());
@@ -388,7 +433,7 @@ void Host::run() {
             notice_until_.reset();
             notice_text_.clear();
             update_title();
-            if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) dirty_ = true;
+            if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) redraw_all();
         }
         if (dirty_) draw();
     }
@@ -438,21 +483,21 @@ void Host::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MOVED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     remember_place();
-                    dirty_ = true;
+                    redraw_all();
                     break;
                 default:
-                    dirty_ = true;
+                    redraw_all();
                     break;  // exposed, resized, shown, ...
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
-            dirty_ = true;
+            redraw_all();
             break;
         case SDL_RENDER_DEVICE_RESET:
             if (notice_) SDL_DestroyTexture(notice_);
             if (source_) SDL_DestroyTexture(source_);
             notice_ = source_ = nullptr;
-            dirty_ = true;
+            redraw_all();
             break;
         default:
             break;
@@ -469,7 +514,7 @@ void Host::key_down(const SDL_KeyboardEvent& k) {
             if (!k.repeat) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                dirty_ = true;
+                redraw_all();
             }
             break;
         case KeyPress::Kind::Screenshot:
@@ -511,8 +556,7 @@ void Host::push_keys(const std::vector<BiosKey>& keys) {
 }
 
 Rect Host::picture_in_output() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const auto [w, h] = output_size();
     if (options_.scaling != Scaling::integer) return picture_rect(w, h);
     const Size source =
         screen_.is_text() ? Size{kTextWidth, kTextHeight} : Size{kGraphicsWidth, kGraphicsHeight};
@@ -539,13 +583,22 @@ void Host::update_title() {
     SDL_SetWindowTitle(window_, window_title(program_, status_, notice_text_).c_str());
 }
 
+Size Host::output_size() {
+    Size out;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &out.w, &out.h);
+    else
+        SDL_GetWindowSizeInPixels(window_, &out.w, &out.h);
+    return out;
+}
+
 void Host::mouse_moved(int x, int y) {
-    // Window coordinates to the renderer's pixels (they differ on high-density screens).
-    int ww = 1, wh = 1, ow = 1, oh = 1;
+    // Window coordinates to the output's pixels (they differ on high-density screens).
+    int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    mouse_x_ = ww > 0 ? x * ow / ww : x;
-    mouse_y_ = wh > 0 ? y * oh / wh : y;
+    const Size out = output_size();
+    mouse_x_ = ww > 0 ? x * out.w / ww : x;
+    mouse_y_ = wh > 0 ? y * out.h / wh : y;
     const DriverPoint p = driver_point(picture_in_output(), mouse_x_, mouse_y_);
     {
         std::lock_guard lock(mutex);
@@ -565,14 +618,16 @@ void Host::draw() {
     dirty_ = false;
     render(screen_, font_, blink_, true, picture_);
     const Size size{picture_.width, picture_.height};
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const Rect r = picture_in_output();
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
         const DacEntry& c = picture_.palette[i];
         colours[i] = 0xFF000000u | uint32_t(widen_dac(c[0])) << 16 |
                      uint32_t(widen_dac(c[1])) << 8 | widen_dac(c[2]);
+    }
+    if (use_surface_) {
+        draw_on_surface(r, colours);
+        return;
     }
     // Sharp scaling draws the picture here at the size it is shown, filtered by area; integer
     // and nearest scaling hand the renderer the picture as it is.
@@ -581,7 +636,7 @@ void Host::draw() {
     const bool filled =
         sharp ? fill_source({r.w, r.h},
                             [&](uint32_t* texels, int pitch) {
-                                area_scale(picture_, colours, r.w, r.h, texels, pitch);
+                                scaler_.draw(picture_, colours, r.w, r.h, texels, pitch);
                             })
               : fill_source(size, [&](uint32_t* texels, int pitch) {
                     for (int y = 0; y < size.h; ++y) {
@@ -597,8 +652,83 @@ void Host::draw() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, source_, nullptr, &dest);
     if (notice_until_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP))
-        draw_notice(ow, oh);
+        draw_notice(output_size());
     SDL_RenderPresent(renderer_);
+}
+
+// The picture through `colours` into the `r.w` x `r.h` pixels at `out` (rows `pitch` apart),
+// each pixel the nearest of the picture's; with `changed`, only the rows taken from changed
+// rows. Returns the rows drawn.
+std::vector<RowSpan> nearest_scale(const Picture& picture, const uint32_t colours[256], Size r,
+                                   uint32_t* out, int pitch, const std::vector<bool>* changed) {
+    std::vector<RowSpan> drawn;
+    std::vector<int> across(size_t(std::max(r.w, 0)));
+    for (int x = 0; x < r.w; ++x) across[size_t(x)] = int(int64_t{x} * picture.width / r.w);
+    for (int y = 0; y < r.h; ++y) {
+        const int from = int(int64_t{y} * picture.height / r.h);
+        if (changed && !(*changed)[size_t(from)]) continue;
+        if (!drawn.empty() && drawn.back().to == y)
+            drawn.back().to = y + 1;
+        else
+            drawn.push_back({y, y + 1});
+        const uint8_t* in = &picture.pixels[size_t(from) * picture.width];
+        uint32_t* o = out + size_t(y) * pitch;
+        for (int x = 0; x < r.w; ++x) o[x] = colours[in[across[size_t(x)]]];
+    }
+    return drawn;
+}
+
+void Host::draw_on_surface(Rect r, const uint32_t colours[256]) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);  // made anew when the window was resized
+    if (!s || r.w <= 0 || r.h <= 0 || r.x + r.w > s->w || r.y + r.h > s->h) return;
+    const bool whole = whole_ || s != surface_ || !(r == shown_rect_) ||
+                       picture_.width != shown_.width || picture_.height != shown_.height ||
+                       picture_.palette != shown_.palette;
+    std::vector<bool> changed;
+    if (!whole) {
+        changed.resize(size_t(picture_.height));
+        bool any = false;
+        for (int y = 0; y < picture_.height; ++y) {
+            const size_t at = size_t(y) * picture_.width;
+            changed[size_t(y)] =
+                std::memcmp(&picture_.pixels[at], &shown_.pixels[at], size_t(picture_.width)) != 0;
+            any = any || changed[size_t(y)];
+        }
+        if (!any) return;
+    }
+    surface_ = s;
+    shown_rect_ = r;
+    shown_ = picture_;
+    whole_ = false;
+    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    const int pitch = s->pitch / 4;
+    uint32_t* at = static_cast<uint32_t*>(s->pixels) + size_t(r.y) * pitch + r.x;
+    const std::vector<bool>* only = whole ? nullptr : &changed;
+    const std::vector<RowSpan> rows =
+        options_.scaling == Scaling::sharp
+            ? scaler_.draw(picture_, colours, r.w, r.h, at, pitch, only)
+            : nearest_scale(picture_, colours, {r.w, r.h}, at, pitch, only);
+    std::vector<SDL_Rect> rects;
+    if (whole)
+        rects.push_back({0, 0, s->w, s->h});
+    else
+        for (const RowSpan& span : rows)
+            rects.push_back({r.x, r.y + span.from, r.w, span.to - span.from});
+    if (notice_until_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        const NoticePixels n = notice_pixels({s->w, s->h});
+        const int left = 2 * kNoticePad, top = 2 * kNoticePad;
+        const int w = std::min(n.size.w * n.scale, s->w - left);
+        const int h = std::min(n.size.h * n.scale, s->h - top);
+        for (int y = 0; y < h; ++y) {
+            uint32_t* o = static_cast<uint32_t*>(s->pixels) + size_t(top + y) * pitch + left;
+            const uint32_t* in = &n.pixels[size_t(y / n.scale) * n.size.w];
+            for (int x = 0; x < w; ++x) o[x] = in[x / n.scale];
+        }
+        if (w > 0 && h > 0) rects.push_back({left, top, w, h});
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 bool Host::fill_source(Size size, const std::function<void(uint32_t* texels, int pitch)>& fill) {
@@ -617,13 +747,13 @@ bool Host::fill_source(Size size, const std::function<void(uint32_t* texels, int
     return true;
 }
 
-void Host::draw_notice(int output_w, int output_h) {
-    // One line in the VGA font, light on dark grey, in the output's top left corner, as wide as
-    // fits with the same margin on the right: only ever on the renderer, never in the picture.
-    constexpr int kPad = 4;
-    const int scale = output_h >= 960 ? 2 : 1;
-    const int room = (output_w - 4 * kPad - 2 * kPad * scale) / (8 * scale);
-    if (room <= 0) return;
+Host::NoticePixels Host::notice_pixels(Size output) {
+    // One line in the VGA font, light on dark grey, as wide as fits with the same margin on the
+    // right as on the left: only ever on the output, never in the picture.
+    NoticePixels n;
+    n.scale = output.h >= 960 ? 2 : 1;
+    const int room = (output.w - 4 * kNoticePad - 2 * kNoticePad * n.scale) / (8 * n.scale);
+    if (room <= 0) return n;
     std::vector<uint8_t> codes;
     const std::string text = fit_notice(notice_text_, size_t(room));
     for (size_t pos = 0; pos < text.size();) {
@@ -632,35 +762,38 @@ void Host::draw_notice(int output_w, int output_h) {
         codes.push_back(c == U'\u2026' ? 0 : code.value_or('?'));  // 0: the ellipsis below
     }
     const int columns = int(codes.size());
-    const Size size{columns * 8 + 2 * kPad, kCellHeight + 2 * kPad};
-    if (!notice_ || !(notice_size_ == size)) {
-        if (notice_) SDL_DestroyTexture(notice_);
-        notice_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
-        notice_size_ = size;
-        if (!notice_) return;
-    }
+    n.size = {columns * 8 + 2 * kNoticePad, kCellHeight + 2 * kNoticePad};
+    n.pixels.resize(size_t(n.size.w) * n.size.h);
     // The PC has no "…": three dots on the baseline.
     std::array<uint8_t, kCellHeight> ellipsis{};
     ellipsis[12] = ellipsis[13] = 0x92;
-    void* texels;
-    int pitch;
-    if (SDL_LockTexture(notice_, nullptr, &texels, &pitch) != 0) return;
-    for (int y = 0; y < size.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
-        for (int x = 0; x < size.w; ++x) {
-            const int col = (x - kPad) / 8, line = y - kPad;
+    for (int y = 0; y < n.size.h; ++y) {
+        for (int x = 0; x < n.size.w; ++x) {
+            const int col = (x - kNoticePad) / 8, line = y - kNoticePad;
             bool lit = false;
-            if (x >= kPad && col < columns && line >= 0 && line < kCellHeight) {
+            if (x >= kNoticePad && col < columns && line >= 0 && line < kCellHeight) {
                 const uint8_t code = codes[size_t(col)];
                 const uint8_t bits = code ? font_[code][line] : ellipsis[size_t(line)];
-                lit = bits & (0x80 >> ((x - kPad) % 8));
+                lit = bits & (0x80 >> ((x - kNoticePad) % 8));
             }
-            row[x] = lit ? 0xFFE0E0E0u : 0xFF303030u;
+            n.pixels[size_t(y) * n.size.w + x] = lit ? 0xFFE0E0E0u : 0xFF303030u;
         }
     }
-    SDL_UnlockTexture(notice_);
-    const SDL_Rect at{2 * kPad, 2 * kPad, size.w * scale, size.h * scale};
+    return n;
+}
+
+void Host::draw_notice(Size output) {
+    const NoticePixels n = notice_pixels(output);
+    if (n.pixels.empty()) return;
+    if (!notice_ || !(notice_size_ == n.size)) {
+        if (notice_) SDL_DestroyTexture(notice_);
+        notice_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, n.size.w, n.size.h);
+        notice_size_ = n.size;
+        if (!notice_) return;
+    }
+    SDL_UpdateTexture(notice_, nullptr, n.pixels.data(), n.size.w * 4);
+    const SDL_Rect at{2 * kNoticePad, 2 * kNoticePad, n.size.w * n.scale, n.size.h * n.scale};
     SDL_RenderCopy(renderer_, notice_, nullptr, &at);
 }
 
@@ -668,7 +801,7 @@ void Host::set_notice(const std::string& text) {
     notice_text_ = text;
     notice_until_ = std::chrono::steady_clock::now() + kNoticeTime;
     update_title();
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) dirty_ = true;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) redraw_all();
 }
 
 void Host::copy_text() {

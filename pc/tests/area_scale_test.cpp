@@ -30,7 +30,7 @@ TEST(AreaScale, AShadedDesktopShowsNoColumnPatternAtAnySize) {
     const double lit = linear(kGrey[1], 0);
     for (const auto& [w, h] : {std::pair{640, 480}, {800, 600}, {1000, 750}}) {
         std::vector<uint32_t> out(size_t(w) * h);
-        area_scale(p, kGrey, w, h, out.data(), w);
+        AreaScaler().draw(p, kGrey, w, h, out.data(), w);
         // Every output column that covers only the checkerboard's columns is as bright, as the
         // eye sees light, as half the lit grey: no bars where pixels happen to line up.
         for (int x = 0; x < w; ++x) {
@@ -53,7 +53,7 @@ TEST(AreaScale, WholeFactorsAndOneColourMixNothing) {
     Picture p{320, 200, std::vector<uint8_t>(320 * 200), {}};
     for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = uint8_t(i * 7 + i / 13);
     std::vector<uint32_t> out(960 * 600);
-    area_scale(p, colours, 960, 600, out.data(), 960);
+    AreaScaler().draw(p, colours, 960, 600, out.data(), 960);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 960; ++x)
             ASSERT_EQ(out[size_t(y) * 960 + x], colours[p.pixels[size_t(y / 3) * 320 + x / 3]])
@@ -62,7 +62,7 @@ TEST(AreaScale, WholeFactorsAndOneColourMixNothing) {
     for (int c = 0; c < 256; ++c) {
         Picture flat{7, 5, std::vector<uint8_t>(35, uint8_t(c)), {}};
         std::vector<uint32_t> small(13 * 3);
-        area_scale(flat, colours, 13, 3, small.data(), 13);
+        AreaScaler().draw(flat, colours, 13, 3, small.data(), 13);
         for (uint32_t v : small) ASSERT_EQ(v, colours[c]) << c;
     }
 }
@@ -75,7 +75,7 @@ TEST(AreaScale, AFractionalEnlargementKeepsPixelsSharp) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) p.pixels[size_t(y) * 320 + x] = (x + y) % 2;
     std::vector<uint32_t> out(960 * 720);
-    area_scale(p, colours, 960, 720, out.data(), 960);
+    AreaScaler().draw(p, colours, 960, 720, out.data(), 960);
     int pure = 0;
     for (int y = 0; y < 720; ++y) {
         const uint32_t v = out[size_t(y) * 960];
@@ -91,6 +91,28 @@ TEST(AreaScale, AFractionalEnlargementKeepsPixelsSharp) {
             ASSERT_EQ(sum, 256) << in << " to " << n << ", pixel " << i;
         }
     }
+}
+
+TEST(AreaScale, OnlyTheRowsTakingFromAChangedRowAreDrawnAgain) {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | uint32_t(i) * 0x010203u;
+    Picture p{320, 200, std::vector<uint8_t>(320 * 200), {}};
+    for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = uint8_t(i * 7 + i / 13);
+    AreaScaler scaler;
+    std::vector<uint32_t> kept(960 * 720);
+    scaler.draw(p, colours, 960, 720, kept.data(), 960);
+    // Rows 10 and 11 change: at 3.6 output rows a row, output rows 36 to 43 take from them.
+    std::vector<bool> changed(200, false);
+    for (int y : {10, 11}) {
+        changed[size_t(y)] = true;
+        for (int x = 0; x < 320; ++x) p.pixels[size_t(y) * 320 + x] ^= 0x55;
+    }
+    const std::vector<RowSpan> drawn =
+        scaler.draw(p, colours, 960, 720, kept.data(), 960, &changed);
+    EXPECT_EQ(drawn, (std::vector<RowSpan>{{36, 44}}));
+    std::vector<uint32_t> whole(960 * 720);
+    AreaScaler().draw(p, colours, 960, 720, whole.data(), 960);
+    EXPECT_EQ(kept, whole);
 }
 
 }  // namespace

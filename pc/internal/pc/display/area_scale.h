@@ -20,10 +20,31 @@ struct AreaAxis {
 };
 AreaAxis area_axis(int in, int out);
 
-// Draws `picture` through `colours` into `out`, `out_w` x `out_h` pixels with rows `out_pitch`
-// pixels apart. A colour's three low bytes are its channels, whichever order they are in (ARGB
-// for the window, RGBA bytes for a canvas); the top byte of every output pixel is 0xFF.
-void area_scale(const Picture& picture, const uint32_t colours[256], int out_w, int out_h,
-                uint32_t* out, int out_pitch);
+// Output rows `from` .. `to` - 1.
+struct RowSpan {
+    int from = 0, to = 0;
+    bool operator==(const RowSpan&) const = default;
+};
+
+// Draws pictures scaled by area, keeping what one frame works out for the next of the same
+// sizes (the axes, the rows in linear light).
+class AreaScaler {
+  public:
+    // Draws `picture` through `colours` into `out`, `out_w` x `out_h` pixels with rows
+    // `out_pitch` pixels apart. A colour's three low bytes are its channels, whichever order
+    // they are in (ARGB for the window, RGBA bytes for a canvas); the top byte of every output
+    // pixel is 0xFF. With `changed` (a flag for each of the picture's rows), only the output
+    // rows that take from a changed row are drawn. Returns the output rows drawn.
+    std::vector<RowSpan> draw(const Picture& picture, const uint32_t colours[256], int out_w,
+                              int out_h, uint32_t* out, int out_pitch,
+                              const std::vector<bool>* changed = nullptr);
+
+  private:
+    int in_w_ = 0, in_h_ = 0, out_w_ = 0, out_h_ = 0;
+    AreaAxis across_, down_;
+    std::vector<uint16_t> rows_;  // each picture row scaled across, 3 channels in linear light
+    std::vector<bool> made_;      // which of `rows_` this frame has made
+    std::vector<const uint16_t*> sources_;  // the rows of `rows_` one output row mixes
+};
 
 }  // namespace pc::display
