@@ -1,6 +1,9 @@
 #include "pc/capture.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +78,50 @@ void scale(const Picture& in, int width, int height, Picture& out) {
 void four_thirds_size(int& width, int& height) {
     if (width < 640) width *= 2;
     height = width * 3 / 4;
+}
+
+// The folder `path` is written in: "." for a bare name.
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why an animation could not be written to `path`, or "" when it can: its folder is there and
+// may be written, and nothing but a file or a link (which the animation replaces) has its name.
+std::string target_fault(const std::string& path) {
+    const std::string folder = folder_of(path);
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return quoted(folder) + " is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return "it is not a regular file";
+    return "";
+}
+
+// Removes the temporary files (NAME.PID.part) that animations of `path` by processes no longer
+// there have left behind.
+void remove_stale_parts(const std::string& path) {
+    const std::string folder = folder_of(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (!name.starts_with(prefix) || !name.ends_with(".part")) continue;
+        const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        const std::string part = folder + "/" + std::string(name);
+        struct stat st {};
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH && lstat(part.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            unlink(part.c_str());
+    }
+    closedir(d);
 }
 
 }  // namespace
@@ -200,6 +247,11 @@ std::unique_ptr<Capture> Capture::start(const std::string& path, Options options
         return nullptr;
     }
     w->font = *font;
+    if (std::string fault = target_fault(path); !fault.empty()) {
+        error = "cannot write the animation " + quoted(path) + ": " + fault;
+        return nullptr;
+    }
+    remove_stale_parts(path);
     w->temp = path + "." + std::to_string(getpid()) + ".part";
     const OpenedHostFile file = open_host_file(w->temp, O_RDWR | O_CREAT | O_EXCL);
     if (!file) {

@@ -29,6 +29,8 @@ namespace pc {
 namespace {
 
 constexpr uint8_t kBadSetup = 2;
+// The program ended well but the animation it was asked to write is lost.
+constexpr uint8_t kCaptureLost = 1;
 
 [[noreturn]] void refuse(const char* program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
@@ -164,8 +166,10 @@ void finish(uint8_t code, const std::string& message) {
             // The screen the exit chain left is the animation's last frame.
             s.capture->add(frame());
             std::string why;
-            if (!s.capture->finish(refresh_at(now_ns()) + 1, why))
+            if (!s.capture->finish(refresh_at(now_ns()) + 1, why)) {
                 std::fprintf(stderr, "%s: %s\n", s.program.c_str(), why.c_str());
+                if (run.exit_code == 0) run.exit_code = kCaptureLost;
+            }
         }
         if (s.display) s.display->restore();
     }
