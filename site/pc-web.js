@@ -318,33 +318,44 @@ const pcWeb = {
 
 // ---- host input ----
 
-page.canvas.addEventListener('keydown', e => {
-  if (e.code === 'F12') return;  // the browser's developer tools
-  e.preventDefault();  // F1, F5, Tab, Backspace and the rest belong to the program
+// One key press for the machine: a keydown event, or one of the same shape (`code`, `key`, the
+// modifiers) from the key bar or the device's keyboard (site/touch.js).
+function pressKey(e) {
   if (pendingKeys.length >= kMaxPendingKeys) return;
   const chars = [...e.key];
   pendingKeys.push({
     code: e.code,
     key: e.key,
     character: chars.length === 1 ? e.key.codePointAt(0) : 0,
-    shift: e.shiftKey,
-    ctrl: e.ctrlKey,
-    alt: e.altKey,
+    shift: !!e.shiftKey,
+    ctrl: !!e.ctrlKey,
+    alt: !!e.altKey,
     altGraph: !!(e.getModifierState && e.getModifierState('AltGraph')),
   });
   if (inputArrived) inputArrived();
-});
+}
+page.pressKey = pressKey;
 
-page.canvas.addEventListener('mousemove', e => {
+// The pointer at (`x`, `y`) of the canvas's box, in CSS pixels.
+function movePointer(x, y) {
   // The mouse driver's coordinates: 640 across, 200 down, in every mode.
   const w = page.canvas.clientWidth, h = page.canvas.clientHeight;
   if (w <= 0 || h <= 0) return;
   pendingPointer = {
-    x: Math.min(639, Math.max(0, Math.floor(e.offsetX * 640 / w))),
-    y: Math.min(199, Math.max(0, Math.floor(e.offsetY * 200 / h))),
+    x: Math.min(639, Math.max(0, Math.floor(x * 640 / w))),
+    y: Math.min(199, Math.max(0, Math.floor(y * 200 / h))),
   };
   if (inputArrived) inputArrived();
+}
+page.movePointer = movePointer;
+
+page.canvas.addEventListener('keydown', e => {
+  if (e.code === 'F12') return;  // the browser's developer tools
+  e.preventDefault();  // F1, F5, Tab, Backspace and the rest belong to the program
+  pressKey(e);
 });
+
+page.canvas.addEventListener('mousemove', e => movePointer(e.offsetX, e.offsetY));
 
 page.canvas.addEventListener('mousedown', () => page.canvas.focus());
 
@@ -436,6 +447,7 @@ async function main() {
   document.getElementById('title').textContent = programInfo.title;
   page.canvas.setAttribute('aria-label', programInfo.title + ': the program\'s screen');
   document.getElementById('keys').textContent = programInfo.keys;
+  pcTouch.keyBar(programInfo.keybar || []);
   document.getElementById('download').textContent = programInfo.download;
   document.getElementById('fullscreen').onclick = () => {
     document.getElementById('screen').requestFullscreen().then(() => page.canvas.focus(),
