@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/quote.h"
 #include "seed.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +52,10 @@ bool listed(const auto& entries, std::string_view name) {
     return false;
 }
 
+// One error line; what a terminal would act on in it (a name given, a path, a system's reason)
+// is shown, not sent.
 int fail(const std::string& message, int code) {
-    std::fprintf(stderr, "pc-suite: %s\n", message.c_str());
+    std::fprintf(stderr, "pc-suite: %s\n", pc::escaped(message).c_str());
     return code;
 }
 
@@ -132,11 +135,12 @@ void help(const fs::path& shipped) {
         data_root().c_str(), shipped.c_str(), settings_file().c_str());
 }
 
-// The settings that name a file or folder, given relative to where the user started pc-suite:
-// made absolute before it changes into the data folder, so that they name what the user meant.
+// The settings that name a file or folder, given relative to where the user started pc-suite,
+// and HOME, from which the programs find their settings and state files: made absolute before
+// it changes into the data folder, so that they name what the user meant.
 void anchor_path_settings() {
     for (const char* name :
-         {"PC_SCRIPT", "PC_DUMP_DIR", "PC_RECORD", "PC_CAPTURE", "PC_SCREENSHOT_DIR"}) {
+         {"PC_SCRIPT", "PC_DUMP_DIR", "PC_RECORD", "PC_CAPTURE", "PC_SCREENSHOT_DIR", "HOME"}) {
         const fs::path value = env(name);
         if (value.empty() || value.is_absolute()) continue;
         std::error_code ec;
@@ -150,7 +154,7 @@ int run(const fs::path& binary, char** args) {
     for (char** a = args; *a; ++a) argv.push_back(*a);
     argv.push_back(nullptr);
     execv(binary.c_str(), argv.data());
-    return fail("cannot run " + binary.string() + ": " + std::strerror(errno), 127);
+    return fail("cannot run " + pc::quoted(binary.string()) + ": " + std::strerror(errno), 127);
 }
 
 }  // namespace
@@ -175,31 +179,31 @@ int launch(int argc, char** argv) {
     if (first == "where") {
         if (argc != 3) return fail("usage: pc-suite where PROGRAM", 2);
         if (!listed(kPrograms, argv[2])) {
-            return fail("unknown program '" + std::string(argv[2]) + "'", 2);
+            return fail("unknown program " + pc::quoted(argv[2]), 2);
         }
         std::printf("%s\n", (data_root() / argv[2]).c_str());
         return 0;
     }
     if (first.starts_with("-")) {
-        return fail("unknown option '" + std::string(first) + "' (pc-suite --help lists them)", 2);
+        return fail("unknown option " + pc::quoted(first) + " (pc-suite --help lists them)", 2);
     }
     if (listed(kTools, first)) return run(programs / first, argv + 2);
     if (!listed(kPrograms, first)) {
-        return fail("unknown program '" + std::string(first) + "' (pc-suite --help lists them)", 2);
+        return fail("unknown program " + pc::quoted(first) + " (pc-suite --help lists them)", 2);
     }
 
-    const fs::path folder = data_root() / first;
     anchor_path_settings();
+    const fs::path folder = data_root() / first;
     // Screenshots go there when the user has no pictures folder, never into the data folder.
     std::error_code ec;
     if (const fs::path started = fs::current_path(ec); !ec)
         setenv("PC_STARTED_IN", started.c_str(), 1);
     std::string error;
     if (!launcher::seed_folder(shipped / first, folder, error)) {
-        return fail("cannot make the data folder " + folder.string() + ": " + error, 1);
+        return fail("cannot make the data folder " + pc::quoted(folder.string()) + ": " + error, 1);
     }
     if (chdir(folder.c_str()) != 0) {
-        return fail("cannot enter " + folder.string() + ": " + std::strerror(errno), 1);
+        return fail("cannot enter " + pc::quoted(folder.string()) + ": " + std::strerror(errno), 1);
     }
     return run(programs / first, argv + 2);
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/quote.h"
+
 namespace launcher {
 
 namespace fs = std::filesystem;
@@ -16,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string reason(const fs::path& path, int err) {
-    return path.string() + ": " + std::strerror(err);
+    return pc::quoted(path.string()) + ": " + std::strerror(err);
 }
 
 // Makes every missing folder down to `folder`, each one readable by the user alone.
@@ -32,7 +34,7 @@ bool make_parents(const fs::path& folder, std::string& error) {
         return false;
     }
     if (!fs::is_directory(folder, ec)) {
-        error = folder.string() + ": not a folder";
+        error = pc::quoted(folder.string()) + ": not a folder";
         return false;
     }
     return true;
@@ -114,7 +116,7 @@ bool seed_folder(const fs::path& shipped, const fs::path& folder, std::string& e
             }
         }
         if (ec && ok) {
-            error = shipped.string() + ": " + ec.message();
+            error = pc::quoted(shipped.string()) + ": " + ec.message();
             ok = false;
         }
     }
