@@ -19,13 +19,6 @@ HostFileFault fault_of(int err) {
     return {HostFileFault::Kind::system, err};
 }
 
-// The mode a plain create would give, under the umask.
-mode_t created_mode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 // True when `path` is there and is no regular file (a link, a FIFO, a folder): never replaced.
 bool in_the_way(const std::string& path) {
     struct stat st {};
@@ -40,7 +33,7 @@ int new_file_beside(const std::string& path, std::string& temporary) {
     const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     temporary = folder + "." + leaf + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd >= 0 && fchmod(fd, created_mode()) != 0) {
+    if (fd >= 0 && fchmod(fd, created_file_mode()) != 0) {
         const int why = errno;
         ::close(fd);
         unlink(temporary.c_str());
@@ -51,6 +44,12 @@ int new_file_beside(const std::string& path, std::string& temporary) {
 }
 
 }  // namespace
+
+mode_t created_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
 
 std::string HostFileFault::reason() const {
     switch (kind) {

@@ -410,7 +410,7 @@ void write_default_settings_file(const std::string& file) {
     if (fd < 0) return;
     const std::string text = default_settings_file();
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    fchmod(fd, 0644);
+    fchmod(fd, created_file_mode());  // mkstemp's 0600 is not what the user's umask asks
     close(fd);
     if (written && link(temporary.c_str(), file.c_str()) != 0) {
         // Someone else's file came first, or the folder is read-only: either way it stays.

@@ -1,5 +1,5 @@
 """The launcher and the files a first run makes, given what a careless user or an attacker
-gives them: control bytes in names and paths, a relative HOME."""
+gives them: control bytes in names and paths, a relative HOME, a strict umask."""
 
 import os
 import subprocess
@@ -7,7 +7,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from pcrun import BIN_DIR
+from pcrun import BIN_DIR, run
 
 LAUNCHER = BIN_DIR / "pc-suite"
 OSC = "\x1b]0;X\x07"
@@ -54,6 +54,18 @@ class Launcher(unittest.TestCase):
         self.assertTrue(data.is_dir())
         self.assertTrue((home / ".config/pc-suite/pc.ini").is_file())
         self.assertFalse((data / ".config").exists())
+
+
+class FirstRun(unittest.TestCase):
+    def test_the_settings_file_honours_the_umask(self):
+        for mask, mode in [(0o077, 0o600), (0o022, 0o644), (0o027, 0o640)]:
+            with self.subTest(umask=oct(mask)):
+                config = scratch()
+                r = run("mousetest", "key Enter\n", seed_data=False,
+                        env={"XDG_CONFIG_HOME": str(config)}, preexec_fn=lambda: os.umask(mask))
+                self.assertEqual(r.code, 0, r.stderr)
+                made = config / "pc-suite" / "pc.ini"
+                self.assertEqual(oct(made.stat().st_mode & 0o777), oct(mode))
 
 
 if __name__ == "__main__":
