@@ -119,13 +119,15 @@ class TerminalDisplay final : public Display {
     void give_back();
     void read_size();
     void draw();
+    void catch_up();
     void send(std::string_view bytes) { output_.send(bytes); }
 
     std::string program_;
     int in_fd_ = -1, out_fd_ = STDOUT_FILENO;
     bool own_in_fd_ = false, own_out_fd_ = false;
     TermOutput output_;
-    bool draw_due_ = false;  // a picture waits for the terminal to take the last one
+    bool draw_due_ = false;      // a picture waits for the terminal to take the last one
+    int64_t last_flush_ns_ = 0;  // when the terminal last took less than was waiting
     termios found_{};
     volatile bool taken_ = false;
     bool input_gone_ = false;
@@ -414,21 +416,32 @@ void TerminalDisplay::draw() {
 }
 
 void TerminalDisplay::present(const Frame& frame) {
-    bool size_changed = resized != 0;
-    if (size_changed) read_size();
-    bool changed = !seen_any_ || !same_picture(frame, seen_.frame());
-    if (changed) {
+    if (!seen_any_ || !same_picture(frame, seen_.frame())) {
         seen_.take(frame);
         seen_any_ = true;
+        draw_due_ = true;
     }
-    const bool notice_ended = notice_showing_ && host_ns() >= notice_until_ns_;
-    draw_due_ = draw_due_ || changed || size_changed || notice_ended;
-    // While the terminal is still taking an earlier picture, the ones between are skipped: it
-    // gets the latest once it has caught up.
-    if (draw_due_ && output_.flush()) {
-        draw_due_ = false;
-        draw();
+    catch_up();
+}
+
+// While the terminal is still taking an earlier picture, the ones between are skipped: it gets
+// the latest once it has caught up. Called at each refresh and after every wait, so that the
+// last picture (and a resize) is drawn also while the program sleeps.
+void TerminalDisplay::catch_up() {
+    if (!taken_) return;
+    if (resized != 0) {
+        read_size();
+        draw_due_ = true;
     }
+    if (notice_showing_ && host_ns() >= notice_until_ns_) draw_due_ = true;
+    if (!output_.flush()) {
+        last_flush_ns_ = host_ns();
+        return;
+    }
+    if (!draw_due_) return;
+    draw_due_ = false;
+    draw();
+    if (output_.behind()) last_flush_ns_ = host_ns();
 }
 
 void TerminalDisplay::pump(Input& input) {
@@ -493,21 +506,25 @@ void TerminalDisplay::wait_input(int64_t timeout_ns) {
     if (std::optional<int64_t> due = decoder_->deadline_ns())
         timeout_ns = std::min(timeout_ns, *due - now);
     // The picture has its own times: the notice's end, and a terminal that was behind taking
-    // more (looked at once a refresh, not whenever it takes a few bytes); the next refresh after
-    // the wait draws what they need.
+    // more. The terminal is looked at again once it has all but drained (POLLOUT on a terminal),
+    // at most once a refresh rather than whenever it takes a few bytes.
     if (notice_showing_ && notice_until_ns_ > now)
         timeout_ns = std::min(timeout_ns, notice_until_ns_ - now);
-    if (draw_due_ && output_.behind()) timeout_ns = std::min<int64_t>(timeout_ns, kRefreshNs);
-    if (timeout_ns <= 0) return;
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
-    if (signals::wait(fds, 2, timeout_ns) <= 0) return;
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) input_gone_ = true;
-    // A resize is laid out at the next refresh; until then it must not cut every wait short.
-    if (fds[1].revents & POLLIN) {
-        char drain[64];
-        while (read(resize_pipe[0], drain, sizeof drain) > 0) {
-        }
+    nfds_t watched = 2;
+    if (output_.behind()) {
+        const int64_t next_look = last_flush_ns_ + kRefreshNs - now;
+        if (next_look > 0)
+            timeout_ns = std::min(timeout_ns, next_look);
+        else
+            watched = 3;
     }
+    if (timeout_ns > 0) {
+        pollfd fds[3] = {{in_fd_, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}, {out_fd_, POLLOUT, 0}};
+        if (signals::wait(fds, watched, timeout_ns) > 0 &&
+            (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+            input_gone_ = true;
+    }
+    catch_up();
 }
 
 void TerminalDisplay::restore() {

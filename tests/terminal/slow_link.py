@@ -1,10 +1,12 @@
 """A slow link between a terminal and a program, as a modem or a congested SSH session is:
 
-    slow_link.py BYTES_PER_SECOND PROGRAM [ARGS...]
+    slow_link.py BYTES_PER_SECOND [--fast-after SECONDS] PROGRAM [ARGS...]
 
 Runs PROGRAM in a pseudo-terminal of its own, the size of this one, passes what is typed to it
 at once, and passes what it writes on at no more than BYTES_PER_SECOND, reading no faster, so
-that the program's terminal fills up as a slow one does. Ends with the program's exit code.
+that the program's terminal fills up as a slow one does; with --fast-after, only for the first
+SECONDS, then as fast as it comes (a link that has caught up). Ends with the program's exit
+code.
 """
 
 import fcntl
@@ -25,6 +27,9 @@ def copy_size(from_fd, to_fd):
 
 def main():
     rate, argv = int(sys.argv[1]), sys.argv[2:]
+    fast_at = float("inf")
+    if argv[0] == "--fast-after":
+        fast_at, argv = time.monotonic() + float(argv[1]), argv[2:]
     pid, master = pty.fork()
     if pid == 0:
         os.execv(argv[0], argv)
@@ -49,13 +54,13 @@ def main():
                     os.write(master, data)
             if master in ready:
                 try:
-                    data = os.read(master, helping)
+                    data = os.read(master, helping if now < fast_at else 65536)
                 except OSError:
                     break
                 if not data:
                     break
                 os.write(1, data)
-                next_read = time.monotonic() + step
+                next_read = time.monotonic() + (step if now < fast_at else 0)
     finally:
         termios.tcsetattr(0, termios.TCSADRAIN, saved)
     _, status = os.waitpid(pid, 0)

@@ -101,8 +101,9 @@ class Pane:
         return self.tmux("capture-pane", "-p", "-N", "-t", "main").split("\n")
 
     def screen_with_colours(self):
-        """The pane's lines with SGR sequences, as tmux understood the program's colours."""
-        return self.tmux("capture-pane", "-p", "-e", "-t", "main").split("\n")
+        """The pane's lines with SGR sequences, as tmux understood the program's colours; the
+        blanks at a line's end kept, as they may have a colour."""
+        return self.tmux("capture-pane", "-p", "-e", "-N", "-t", "main").split("\n")
 
     def keys(self, *names):
         """Keys by tmux name (Enter, Escape, Up, F1, C-c, ...); tmux sends the terminal's bytes."""
