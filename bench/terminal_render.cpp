@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "orbits_like.h"
-#include "pc/display/term_layout.h"
-#include "pc/display/term_render.h"
+#include "pc/terminal/layout.h"
+#include "pc/terminal/render.h"
 #include "pc/video.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "orbits_like.h"
-#include "pc/display/term_sixel.h"
+#include "pc/terminal/sixel.h"
 #include "pc/video.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // fuzz-links: pc_display_terminal
 // The terminal display's key decoder on any byte sequence, arriving in pieces at any times.
+#include "pc/terminal/keys.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "pc/display/term_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using pc::display::KeyDecoder;

@@ -11,8 +11,7 @@ file(GLOB sources CONFIGURE_DEPENDS *.cpp)
 # No modules to load: the codecs of codecs/ are left out, png_none.cpp and capture_none.cpp
 # stand in.
 list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/modules.cpp)
-add_library(pc STATIC ${sources} display/display.cpp display/headless.cpp display/options.cpp
-                      display/picture.cpp ${CMAKE_CURRENT_BINARY_DIR}/vga_font.cpp)
+add_library(pc STATIC ${sources} ${CMAKE_CURRENT_BINARY_DIR}/vga_font.cpp)
 target_include_directories(pc PUBLIC include PRIVATE internal)
 target_compile_definitions(pc PRIVATE PC_NO_SETTINGS_FILE)
 
@@ -47,14 +46,3 @@ std::optional<Cp437Font> load_vga_font(std::string&) {
 
 }  // namespace pc::display
 ]])
-
-add_library(pc_display_web STATIC display/web.cpp display/web_host.cpp display/web_keys.cpp
-            display/web_reader.cpp display/pc_keys.cpp display/area_scale.cpp)
-target_link_libraries(pc_display_web PUBLIC pc PRIVATE pc_internal)
-target_link_options(pc_display_web INTERFACE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
-  -sMODULARIZE -sEXPORT_NAME=PcProgram -sENVIRONMENT=web -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
-  -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -lidbfs.js
-  # The run-time error stop names the code location of its caller.
-  -sUSE_OFFSET_CONVERTER
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")

@@ -16,7 +16,7 @@ struct PsfFont {
     int glyph_count() const { return height ? static_cast<int>(glyphs.size()) / height : 0; }
 };
 
-// Where the console's default font, the VGA's 8x16, may be (pc/display/console-fonts.txt, the
+// Where the console's default font, the VGA's 8x16, may be (pc/codecs/console-fonts.txt, the
 // list scripts/install-deps checks too), and the first of them that exists, else the first.
 std::vector<std::string> console_font_paths();
 std::string console_font_path();
