@@ -278,24 +278,41 @@ void refresh_display_now_and_then() {
     if (++calls % 64 == 0) refresh_display();
 }
 
+namespace {
+
+// The frame video memory holds, to the display; to the capture once a refresh.
+void show_frame(bool new_refresh) {
+    State& s = state();
+    const display::Frame f = frame();
+    s.display->present(f);
+    if (may_wait_quietly(s)) {
+        if (!s.quiet.shown) s.quiet.shown = std::make_unique<display::Snapshot>();
+        s.quiet.shown->take(f);
+    }
+    if (s.capture && new_refresh) s.capture->add(f);
+}
+
+}  // namespace
+
 void refresh_display() {
     State& s = state();
-    if (s.display) {
-        uint64_t r = refresh_at(now_ns());
-        if (r != s.presented_refresh) {
-            s.presented_refresh = r;
-            // Once a refresh the host's input is taken whatever the program is doing, so a close
-            // request or the pause key is seen within a refresh even where it polls no keys.
-            if (!s.headless) pump_host();
-            const display::Frame f = frame();
-            s.display->present(f);
-            if (may_wait_quietly(s)) {
-                if (!s.quiet.shown) s.quiet.shown = std::make_unique<display::Snapshot>();
-                s.quiet.shown->take(f);
-            }
-            if (s.capture) s.capture->add(f);
-        }
-    }
+    if (!s.display) return;
+    const uint64_t r = refresh_at(now_ns());
+    if (r == s.presented_refresh) return;
+    s.presented_refresh = r;
+    // Once a refresh the host's input is taken whatever the program is doing, so a close
+    // request or the pause key is seen within a refresh even where it polls no keys.
+    if (!s.headless) pump_host();
+    show_frame(true);
+}
+
+void present_now() {
+    State& s = state();
+    if (!s.display) return;
+    if (refresh_at(now_ns()) != s.presented_refresh)
+        refresh_display();
+    else
+        show_frame(false);
 }
 
 void pump_host() {
@@ -356,6 +373,7 @@ bool run_script() {
                 return false;
             case ScriptCommand::Kind::wait:
                 record::wait(c.count);
+                present_now();
                 pass_until(now_ns() + static_cast<int64_t>(c.count) * 1'000'000, false);
                 service();
                 return true;

@@ -1,6 +1,6 @@
 """The terminal shows the machine's latest picture once it has taken what came before, also
 while the program only waits for a key: over a link that is slow at first and then catches up,
-and after a resize. Checked in tmux against headless dumps:
+after a resize, and during an input script's `wait`. Checked in tmux against headless dumps:
 text cell by cell, mode 13h in half blocks pixel row by pixel row (at 320x120 a half block
 is one pixel wide, and pixel row r of the 240 shows the machine's row r * 200 // 240)."""
 
@@ -10,7 +10,7 @@ import time
 import unittest
 from pathlib import Path
 
-from pcrun import run
+from pcrun import Dump, run
 from tmux_pane import Pane
 
 SLOW_LINK = Path(__file__).resolve().parent / "slow_link.py"
@@ -124,6 +124,17 @@ class LatestPicture(unittest.TestCase):
             p.keys(*SURFVIEW_KEYS)
             p.resize(110, 44)
             p.wait_for(lambda: p.screen_with_colours() == want, "the picture of a 110x44 start")
+
+    def test_a_scripts_wait_shows_what_video_memory_holds(self):
+        # orbits moves its planets every frame: the dump before the wait is the picture the
+        # terminal shows for the whole wait.
+        env = {**TRUE_COLOUR, "PC_SCRIPT": "script.txt", "PC_DUMP_DIR": "."}
+        with Pane("orbits", 320, 120, env=env,
+                  files={"script.txt": "wait 500\ndump during\nwait 20000\nkey Esc\n"}) as p:
+            p.start()
+            p.wait_for(lambda: (p.dir / "during.json").exists(), "the dump")
+            dump = Dump(p.dir, "during")
+            p.wait_for(lambda: wrong_pixels(p, dump) == 0, "the dump's picture")
 
 
 if __name__ == "__main__":

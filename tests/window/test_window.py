@@ -140,6 +140,20 @@ class WindowTest(WindowCase):
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)
 
+    def test_a_scripts_wait_shows_what_video_memory_holds(self):
+        # orbits moves its planets every frame: for the whole wait after the dump, the window
+        # shows the dump's picture, not the frame before it.
+        (self.workdir / "script.txt").write_text("wait 500\ndump during\nwait 20000\nkey Esc\n")
+        p = self.x.start("orbits", self.workdir, {"PC_SCRIPT": "script.txt", "PC_DUMP_DIR": ".",
+                                                  "PC_SCREENSHOT_FORMAT": "raw"})
+        wid = self.x.wait_window("orbits")
+        self.wait_for("the dump", lambda: (self.workdir / "during.png").exists())
+        dump = Dump(self.workdir, "during")
+        shot = self.screenshot(wid, "orbits")
+        self.assertEqual(read_png(shot)[2], dump.pixels)
+        p.terminate()
+        self.x.finish(p)
+
     def test_text_menu_is_visible(self):
         headless = run("surfview", "dump menu\nkey 5\n")
         self.assertEqual(headless.code, 0, headless.stderr)

@@ -178,6 +178,10 @@ void picture_service();
 // Shows video memory on the display when a refresh has begun since it last did; called also
 // where the program takes no other service (the heap), so that the screen never freezes.
 void refresh_display();
+// Shows video memory on the display now, also within a refresh that has shown it once (before
+// a script's `wait`, which would otherwise show the frame before for the whole wait). A capture
+// keeps to one frame a refresh and takes it at the next.
+void present_now();
 // `refresh_display` for callers that come by thousands of times a refresh (the heap): only one
 // call in 64 reads the clock, which in the browser costs more than taking a block.
 void refresh_display_now_and_then();
