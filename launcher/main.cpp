@@ -6,6 +6,7 @@
 //   pc-suite PROGRAM [ARGS]     the program, with exactly ARGS
 //   pc-suite TOOL [ARGS]        classfile or starspic, in the current folder
 //   pc-suite where PROGRAM      the program's data folder
+//   pc-suite sample PROGRAM     the program's sample data put into its data folder
 //   pc-suite --help | --version
 #include <pwd.h>
 #include <unistd.h>
@@ -98,11 +99,14 @@ void help(const fs::path& shipped) {
     std::printf(
         "usage: pc-suite PROGRAM [ARGS]\n"
         "       pc-suite where PROGRAM\n"
+        "       pc-suite sample PROGRAM\n"
         "       pc-suite --help | --version\n"
         "\n"
         "Runs a program of the PC suite in its data folder, which is made on first use from\n"
-        "the files the suite ships; a file that is there is never overwritten. The program\n"
-        "gets exactly ARGS.\n"
+        "the files the suite ships (for roster its help files, no students); a file that is\n"
+        "there is never overwritten. The program gets exactly ARGS. sample puts the program's\n"
+        "sample data (roster's made-up school) into its data folder, only where it has no\n"
+        "data of that kind yet.\n"
         "\n"
         "Programs:\n");
     for (const Entry& e : kPrograms) std::printf("  %-10s  %s\n", e.name, e.summary);
@@ -182,6 +186,25 @@ int launch(int argc, char** argv) {
             return fail("unknown program " + pc::quoted(argv[2]), 2);
         }
         std::printf("%s\n", (data_root() / argv[2]).c_str());
+        return 0;
+    }
+    if (first == "sample") {
+        if (argc != 3) return fail("usage: pc-suite sample PROGRAM", 2);
+        if (!listed(kPrograms, argv[2])) {
+            return fail("unknown program '" + std::string(argv[2]) + "'", 2);
+        }
+        const fs::path sample = shipped / argv[2] / "sample";
+        std::error_code ec;
+        if (!fs::is_directory(sample, ec))
+            return fail(std::string(argv[2]) + " has no sample data", 2);
+        const fs::path folder = data_root() / argv[2];
+        std::string error;
+        const std::vector<std::string> names =
+            launcher::fill_sample(sample, shipped / argv[2], folder, error);
+        if (names.empty()) return fail(error, 1);
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        std::printf("pc-suite: sample data in %s: %s\n", folder.c_str(), list.c_str());
         return 0;
     }
     if (first.starts_with("-")) {

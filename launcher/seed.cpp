@@ -1,9 +1,11 @@
 #include "seed.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,57 @@ bool seed_folder(const fs::path& shipped, const fs::path& folder, std::string& e
     }
     fs::remove_all(draft, ec);
     return ok;
+}
+
+std::vector<std::string> fill_sample(const fs::path& sample, const fs::path& shipped,
+                                     const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample, ec)) {
+        if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+    }
+    if (ec || names.empty()) {
+        error = sample.string() + ": no sample files";
+        return {};
+    }
+    std::sort(names.begin(), names.end());
+    if (!seed_folder(shipped, folder, error)) return {};
+    std::vector<std::string> taken;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string leaf = entry.path().filename().string();
+        for (const std::string& name : names) {
+            if (strcasecmp(leaf.c_str(), name.c_str()) == 0) taken.push_back(leaf);
+        }
+    }
+    if (ec) {
+        error = reason(folder, ec.value());
+        return {};
+    }
+    if (!taken.empty()) {
+        error = folder.string() + " holds data of its own (";
+        for (size_t i = 0; i < taken.size(); ++i) error += (i ? ", " : "") + taken[i];
+        error += "): the sample goes only into a folder without it";
+        return {};
+    }
+    std::vector<fs::path> placed;
+    bool ok = true;
+    for (const std::string& name : names) {
+        const fs::path draft = folder / ("." + name + ".sample");
+        fs::remove(draft, ec);
+        ok = copy_new_file(sample / name, draft, error);
+        if (ok && link(draft.c_str(), (folder / name).c_str()) != 0) {
+            error = reason(folder / name, errno);
+            ok = false;
+        }
+        fs::remove(draft, ec);
+        if (!ok) break;
+        placed.push_back(folder / name);
+    }
+    if (!ok) {
+        for (const fs::path& path : placed) fs::remove(path, ec);
+        return {};
+    }
+    return names;
 }
 
 }  // namespace launcher

@@ -131,9 +131,12 @@ def main():
             shutil.copy(web_bin / (name + suffix), out / (name + suffix))
         shipped = native / "share" / "pc-suite" / name
         (out / "data" / name).mkdir(parents=True)
-        p["files"] = sorted(f.name for f in shipped.iterdir()) if shipped.is_dir() else []
-        for f in p["files"]:
-            shutil.copy(shipped / f, out / "data" / name / f)
+        # The page is a demo: it seeds the sample data (roster's made-up school) as well.
+        files = [f for d in (shipped, shipped / "sample") if d.is_dir()
+                 for f in d.iterdir() if f.is_file()]
+        p["files"] = sorted(f.name for f in files)
+        for f in files:
+            shutil.copy(f, out / "data" / name / f.name)
         picture(p, native, out / "pictures" / f"{name}.png")
     (out / "programs.json").write_text(json.dumps(programs, indent=2, ensure_ascii=False) + "\n",
                                        encoding="utf-8")

@@ -448,6 +448,9 @@ async function main() {
   page.canvas.setAttribute('aria-label', programInfo.title + ': the program\'s screen');
   document.getElementById('keys').textContent = programInfo.keys;
   pcTouch.keyBar(programInfo.keybar || []);
+  const note = document.getElementById('note');
+  note.textContent = programInfo.note || '';
+  note.hidden = !programInfo.note;
   document.getElementById('download').textContent = programInfo.download;
   document.getElementById('fullscreen').onclick = () => {
     document.getElementById('screen').requestFullscreen().then(() => page.canvas.focus(),

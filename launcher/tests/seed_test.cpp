@@ -83,4 +83,34 @@ TEST_F(Seed, AFailureLeavesNoFolderAndSaysWhy) {
     }
 }
 
+TEST_F(Seed, SampleDataGoesOnlyIntoAFolderWithoutDataOfItsKind) {
+    write(shipped / "MainMenu.HLP", "help");
+    fs::create_directory(shipped / "sample");
+    write(shipped / "sample/JUNIOR.DAT", "made-up juniors");
+    write(shipped / "sample/SENIOR.DAT", "made-up seniors");
+    const fs::path folder = root / "roster";
+    ASSERT_TRUE(launcher::seed_folder(shipped, folder, error)) << error;
+    EXPECT_FALSE(fs::exists(folder / "JUNIOR.DAT")) << "a new folder holds no students";
+
+    EXPECT_EQ(launcher::fill_sample(shipped / "sample", shipped, folder, error),
+              (std::vector<std::string>{"JUNIOR.DAT", "SENIOR.DAT"}))
+        << error;
+    EXPECT_EQ(read(folder / "JUNIOR.DAT"), "made-up juniors");
+    EXPECT_EQ(read(folder / "MainMenu.HLP"), "help");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 3) << "no draft is left";
+
+    // A folder with one class file of its own, in any case, gets none of the sample.
+    const fs::path school = root / "school";
+    fs::create_directory(school);
+    write(school / "senior.dat", "real seniors");
+    EXPECT_TRUE(launcher::fill_sample(shipped / "sample", shipped, school, error).empty());
+    EXPECT_NE(error.find("(senior.dat)"), std::string::npos) << error;
+    EXPECT_EQ(read(school / "senior.dat"), "real seniors");
+    EXPECT_EQ(std::distance(fs::directory_iterator(school), {}), 1);
+
+    // A folder not made yet is made with the help files, then filled.
+    EXPECT_FALSE(launcher::fill_sample(shipped / "sample", shipped, root / "new", error).empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "new"), {}), 3);
+}
+
 }  // namespace

@@ -78,8 +78,9 @@ class Installed(unittest.TestCase):
         self.assertTrue((share / "man/man1/pc-suite-classfile.1.gz").is_file())
         for doc in ("README.md", "LICENSE", "copyright", "changelog.gz"):
             self.assertTrue((share / "doc/pc-suite" / doc).is_file(), doc)
-        for name in ("FRESHMAN.DAT", "SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT", "MainMenu.HLP"):
-            self.assertTrue((share / "pc-suite/roster" / name).is_file(), name)
+        for name in ("FRESHMAN.DAT", "SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT"):
+            self.assertTrue((share / "pc-suite/roster/sample" / name).is_file(), name)
+        self.assertTrue((share / "pc-suite/roster/MainMenu.HLP").is_file())
         self.assertTrue((share / "pc-suite/surfview/BOX.DAT").is_file())
         self.assertTrue((share / "pc-suite/skyintro/STARS.PIC").is_file())
 
@@ -92,14 +93,43 @@ class Installed(unittest.TestCase):
             folder = home / ".local/share/pc-suite" / program
             self.assertTrue(folder.is_dir(), program)
             shipped = self.usr / "share/pc-suite" / program
-            if shipped.is_dir():
-                for f in shipped.iterdir():
-                    self.assertEqual((folder / f.name).read_bytes(), f.read_bytes(), f.name)
+            shipped_files = [f for f in shipped.iterdir() if f.is_file()] if shipped.is_dir() else []
+            self.assertEqual(sorted(f.name for f in folder.iterdir()),
+                             sorted(f.name for f in shipped_files), program)
+            for f in shipped_files:
+                self.assertEqual((folder / f.name).read_bytes(), f.read_bytes(), f.name)
         self.assertEqual(oct((home / ".local/share/pc-suite").stat().st_mode & 0o777), "0o700")
+
+    def test_a_new_data_folder_has_no_class_files_until_the_sample_is_asked_for(self):
+        home = scratch(self, "home-")
+        folder = home / ".local/share/pc-suite/roster"
+        p = self.launch("roster", home=home, script=QUICK["roster"][0])
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(sorted(f.name for f in folder.iterdir()),
+                         ["AddStud.HLP", "AutoSave.HLP", "Changedr.HLP", "MainMenu.HLP"])
+        p = self.launch("sample", "roster", home=home)
+        self.assertEqual((p.returncode, p.stdout),
+                         (0, f"pc-suite: sample data in {folder}: FRESHMAN.DAT, JUNIOR.DAT, "
+                             "SENIOR.DAT, SOPHMR.DAT\n"), p.stderr)
+        sample = self.usr / "share/pc-suite/roster/sample"
+        for f in sample.iterdir():
+            self.assertEqual((folder / f.name).read_bytes(), f.read_bytes(), f.name)
+        # Once a folder holds class files, the sample never goes over them.
+        (folder / "SENIOR.DAT").write_bytes(b"")
+        p = self.launch("sample", "roster", home=home)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("holds data of its own", p.stderr)
+        self.assertEqual((folder / "SENIOR.DAT").read_bytes(), b"")
+        for args, why in ((["sample", "surfview"], "surfview has no sample data"),
+                          (["sample", "nonsense"], "unknown program"), (["sample"], "usage")):
+            p = self.launch(*args, home=home)
+            self.assertEqual(p.returncode, 2, args)
+            self.assertIn(why, p.stderr)
 
     def test_added_students_land_in_the_data_folder_and_are_kept(self):
         home = scratch(self, "home-")
-        shipped = (self.usr / "share/pc-suite/roster/JUNIOR.DAT").read_bytes()
+        self.assertEqual(self.launch("sample", "roster", home=home).returncode, 0)
+        shipped = (self.usr / "share/pc-suite/roster/sample/JUNIOR.DAT").read_bytes()
         p = self.launch("roster", home=home, script=ADD_JUNIOR_SMITH)
         self.assertEqual(p.returncode, 0, p.stderr)
         junior = home / ".local/share/pc-suite/roster/JUNIOR.DAT"

@@ -36,7 +36,7 @@ class Package(unittest.TestCase):
         expected = {"/usr/bin/pc-suite", "/usr/share/man/man6/pc-suite.6.gz",
                     "/usr/share/man/man1/pc-suite-classfile.1.gz",
                     "/usr/share/doc/pc-suite/copyright", "/usr/share/doc/pc-suite/changelog.gz",
-                    "/usr/share/pc-suite/roster/FRESHMAN.DAT",
+                    "/usr/share/pc-suite/roster/sample/FRESHMAN.DAT",
                     "/usr/share/pc-suite/skyintro/STARS.PIC",
                     "/usr/lib/pc-suite/modules/pc_display_window.so",
                     "/usr/lib/pc-suite/modules/pc_codecs.so"}

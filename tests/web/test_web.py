@@ -62,11 +62,18 @@ class WebTest(SiteTest):
             "getComputedStyle(document.getElementById('start')).display"), "none")
         self.type(keys)
         self.assert_canvas_shows(native.dump("shown"))
+        # The page seeds the sample school, and says so beside the screen.
+        note = ("(() => { const n = document.getElementById('note'); "
+                "return [n.hidden, n.textContent]; })()")
+        hidden, text = self.page.evaluate(note)
+        self.assertFalse(hidden)
+        self.assertIn("made-up sample school", text)
 
     def test_surfview_graphics_equal_the_headless_dump(self):
         native = run("surfview", "key 1\nidle 2\ndump view\nkey Esc\nkey 5\n")
         self.assertEqual(native.code, 0, native.stderr)
         self.open("surfview")
+        self.assertTrue(self.page.evaluate("document.getElementById('note').hidden"))
         self.type(["1"])
         self.assert_canvas_shows(native.dump("view"))
 
