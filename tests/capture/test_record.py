@@ -41,6 +41,15 @@ class RecordTest(unittest.TestCase):
         end.pop("time_ms"), end_again.pop("time_ms")
         self.assertEqual(end_again, end)
 
+    def test_a_long_run_of_empty_polls_is_recorded_as_idles_a_script_takes(self):
+        first = run("mousetest", "idle 252000\nidle 252000\nidle 7\nkey Enter\n",
+                    seed_data=False, env={"PC_RECORD": "session.pcs"})
+        self.assertEqual(first.code, 0, first.stderr)
+        recorded = first.file("session.pcs").decode()
+        self.assertEqual(commands(recorded), ["idle 252000", "idle 252000", "idle 7", "key Enter"])
+        again = run("mousetest", recorded, seed_data=False)
+        self.assertEqual(again.code, 0, again.stderr)
+
     def test_a_recording_that_cannot_be_written_is_refused_before_the_program_starts(self):
         r = run("roster", "key Esc\n", env={"PC_RECORD": "no/such/folder/s.pcs"})
         self.assertEqual(r.code, 2)
