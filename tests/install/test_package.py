@@ -38,8 +38,7 @@ class Package(unittest.TestCase):
                     "/usr/share/doc/pc-suite/copyright", "/usr/share/doc/pc-suite/changelog.gz",
                     "/usr/share/pc-suite/roster/sample/FRESHMAN.DAT",
                     "/usr/share/pc-suite/skyintro/STARS.PIC",
-                    "/usr/lib/pc-suite/modules/pc_display_window.so",
-                    "/usr/lib/pc-suite/modules/pc_codecs.so"}
+                    "/usr/lib/pc-suite/modules/pc_display_window.so"}
         for program in PROGRAMS:
             expected |= {f"/usr/lib/pc-suite/{program}",
                          f"/usr/share/applications/pc-suite-{program}.desktop",
@@ -58,7 +57,7 @@ class Package(unittest.TestCase):
         self.assertIn("libpng16-16", names)
         self.assertFalse({n for n in names if n.endswith("-dev")}, depends)
 
-    def test_only_the_modules_need_sdl_and_the_codecs_libraries(self):
+    def test_only_the_window_module_needs_sdl(self):
         root = self.out / "needed"
         subprocess.run(["dpkg-deb", "-x", str(self.deb), str(root)], check=True)
 
@@ -69,15 +68,12 @@ class Package(unittest.TestCase):
                     if "(NEEDED)" in line}
 
         lib = root / "usr/lib/pc-suite"
-        heavy = ("libSDL2", "libpng", "libz.", "libgif")
         for program in PROGRAMS:
             with self.subTest(program=program):
-                self.assertEqual({n for n in needed(lib / program) if n.startswith(heavy)},
+                self.assertEqual({n for n in needed(lib / program) if n.startswith("libSDL2")},
                                  set())
         self.assertTrue(any(n.startswith("libSDL2") for n in
                             needed(lib / "modules/pc_display_window.so")))
-        self.assertTrue({"libpng16.so.16", "libz.so.1", "libgif.so.7"} <=
-                        needed(lib / "modules/pc_codecs.so"))
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
     def test_lintian_finds_no_error_or_warning(self):

@@ -1,7 +1,7 @@
-"""The window display and the codecs are modules beside the programs, loaded only when they are
-needed: every program can load the window's (what it needs of the machine, the program exports);
-a headless or terminal start that writes no picture loads neither, nor SDL2, libpng, zlib or
-giflib; and a program without them says so and still runs where it need not show a window."""
+"""The window display is a module beside the programs, loaded only when the window is chosen:
+every program can load it (what it needs of the machine, the program exports); a headless or
+terminal start loads neither it nor SDL2; and a program without it says so and still runs where
+it need not show a window."""
 
 import fcntl
 import os
@@ -18,9 +18,6 @@ from pcrun import BIN_DIR, SANITIZED
 
 PROGRAMS = ("roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest")
 MODULE = "pc_display_window.so"
-CODECS = "pc_codecs.so"
-# What only the codecs need, as the dynamic loader names them.
-CODEC_LIBRARIES = ("libpng", "libz.so", "libgif")
 GRAPHICS_DUMP = "wait 1\ndump picture\nkey Enter\n"  # mousetest is in mode 13h by then
 
 
@@ -79,26 +76,17 @@ class ModulesTest(unittest.TestCase):
                 self.assertNotIn(MODULE, err)
                 self.assertNotIn("symbol", err)
 
-    def test_a_start_without_pictures_loads_neither_module_nor_their_libraries(self):
+    def test_a_start_without_the_window_loads_neither_the_module_nor_sdl(self):
         for display in ("headless", "terminal"):
             with self.subTest(display=display):
                 code, account = loaded_objects({"PC_DISPLAY": display},
                                                terminal=display == "terminal")
                 self.assertEqual(code, 0, account[-2000:])
                 self.assertIn("libtinfo", account)  # the account is there
-                for name in (MODULE, CODECS, "libSDL2") + CODEC_LIBRARIES:
+                for name in (MODULE, "libSDL2"):
                     self.assertNotIn(name, account)
 
-    def test_a_dump_of_a_picture_loads_the_codecs_and_writes_it(self):
-        with tempfile.TemporaryDirectory(prefix="module-dumps-") as dumps:
-            code, account = loaded_objects({"PC_DISPLAY": "headless", "PC_DUMP_DIR": dumps,
-                                            "script": GRAPHICS_DUMP})
-            self.assertEqual(code, 0, account[-2000:])
-            self.assertIn(CODECS, account)
-            self.assertNotIn(MODULE, account)
-            self.assertEqual(Path(dumps, "picture.png").read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
-
-    def test_without_the_modules_each_use_is_refused_with_the_reason(self):
+    def test_without_the_module_the_window_is_refused_with_the_reason(self):
         with tempfile.TemporaryDirectory(prefix="no-module-") as bare:
             shutil.copy(BIN_DIR / "mousetest", bare)
             os.mkdir(Path(bare, "modules"))  # and nothing in it
@@ -107,23 +95,12 @@ class ModulesTest(unittest.TestCase):
             self.assertEqual(code, 2, err)
             self.assertIn("cannot open a window: ", err)
             self.assertIn(MODULE, err)
-            # Headless it needs no module at all, and a dump goes without its picture, saying
-            # why once.
+            # Headless it needs no module at all: a dump has its picture.
             code, err, left = start("mousetest", {"PC_DISPLAY": "headless", "PC_DUMP_DIR": "."},
                                     bin_dir=bare, script=GRAPHICS_DUMP)
             self.assertEqual(code, 0, err)
             self.assertIn("picture.json", left)
-            self.assertNotIn("picture.png", left)
-            self.assertEqual(err.count("picture.png"), 1, err)
-            self.assertIn('picture.png": cannot load the codecs: ', err)
-            self.assertIn(CODECS, err)
-            # An animation cannot be written, and the program is told so before it starts.
-            code, err, left = start("mousetest", {"PC_DISPLAY": "headless", "PC_CAPTURE": "a.gif"},
-                                    bin_dir=bare)
-            self.assertEqual(code, 2, err)
-            self.assertIn("cannot load the codecs: ", err)
-            self.assertIn(CODECS, err)
-            self.assertEqual([name for name in left if name.startswith("a.gif")], [])
+            self.assertIn("picture.png", left)
 
 if __name__ == "__main__":
     unittest.main()
