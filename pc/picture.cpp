@@ -71,24 +71,27 @@ void render_graphics(const Snapshot& s, bool with_pointer, Picture& out) {
     out.height = kGraphicsHeight;
     out.pixels.assign(s.pixels.begin(), s.pixels.end());
     out.palette = s.dac;
-    if (!with_pointer || !s.pointer.shown) return;
+    if (with_pointer && s.pointer.shown) draw_arrow(out.pixels.data(), s.pointer.x, s.pointer.y);
+}
+
+}  // namespace
+
+void draw_arrow(uint8_t* pixels, int16_t x, int16_t y) {
     // Driver x runs 0..639 over the 320 pixels.
-    const int left = s.pointer.x / 2, top = s.pointer.y;
+    const int left = x / 2, top = y;
     for (int row = 0; row < 16; ++row) {
-        const int y = top + row;
-        if (y < 0 || y >= kGraphicsHeight) continue;
+        const int py = top + row;
+        if (py < 0 || py >= kGraphicsHeight) continue;
         for (int col = 0; col < 16; ++col) {
-            const int x = left + col;
-            if (x < 0 || x >= kGraphicsWidth) continue;
+            const int px = left + col;
+            if (px < 0 || px >= kGraphicsWidth) continue;
             const uint16_t bit = uint16_t(0x8000 >> col);
-            uint8_t& p = out.pixels[size_t(y) * kGraphicsWidth + x];
+            uint8_t& p = pixels[size_t(py) * kGraphicsWidth + px];
             if (!(kArrowScreenMask[row] & bit)) p = 0;
             if (kArrowCursorMask[row] & bit) p ^= kArrowColourBits;
         }
     }
 }
-
-}  // namespace
 
 Blink blink_at(uint64_t refresh) {
     return {(refresh / kCursorBlinkRefreshes) % 2 == 0, (refresh / kTextBlinkRefreshes) % 2 == 0};

@@ -51,16 +51,18 @@ class MouseTestInATerminal(unittest.TestCase):
             p.start()
             p.wait_for(lambda: p.format("mouse_any_flag") == "1", "mouse reports on")
             self.assertEqual(p.format("mouse_sgr_flag"), "1")
-            # The picture is 120x74 pixels from row 1; the pointer starts at the middle,
-            # pixel (60, 37) of it: cell column 60, the lower half of row 19.
+            # The picture is 106x78 pixels from column 7; the pointer starts at the middle,
+            # pixel (53, 39) of it: cell column 60, the lower half of row 19. The driver's
+            # 16x16 arrow is scaled with the picture, to 5 cells by 6 pixel rows, its white
+            # inside from a row below its tip.
             p.wait_for(lambda: white_cells(p), "the pointer")
-            self.assertEqual(min(white_cells(p)), (60, 19))
-            self.assertTrue(all(60 <= x <= 63 and 19 <= y <= 21 for x, y in white_cells(p)))
+            self.assertEqual(min(white_cells(p)), (60, 20))
+            self.assertTrue(all(60 <= x <= 65 and 19 <= y <= 22 for x, y in white_cells(p)))
             # The terminal's mouse at cell (10, 5), as the SGR report of a motion.
             p.raw(b"\x1b[<35;11;6M")
             p.wait_for(lambda: white_cells(p) and min(white_cells(p))[0] < 20,
                        "the pointer to move")
-            self.assertTrue(all(10 <= x <= 13 and 5 <= y <= 7 for x, y in white_cells(p)),
+            self.assertTrue(all(10 <= x <= 15 and 5 <= y <= 8 for x, y in white_cells(p)),
                             sorted(white_cells(p)))
             p.keys("Enter")
             self.assertEqual(p.exit_code(), 0)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/display/picture.h"
 #include "pc/video.h"
 
 namespace pc::display {
@@ -21,13 +22,6 @@ constexpr char32_t kUpperHalfBlock = U'\u2580';
 // Half-block pixels are about square, so the PC monitor's 4:3 is 320 cells wide and 240 pixel
 // rows (120 cells) high at full size.
 constexpr int kFullWidth = 320, kFullHeight = 240;
-
-// The mouse pointer, its tip top left: 'W' white, 'B' its black edge. The small one is for a
-// picture scaled below half size, where the large one would hide too much of it.
-constexpr std::array<std::string_view, 11> kLargePointer = {
-    "B", "BB", "BWB", "BWWB", "BWWWB", "BWWWWB", "BWWWWWB", "BWWBBBB", "BWB", "BB", "B",
-};
-constexpr std::array<std::string_view, 5> kSmallPointer = {"WB", "WWB", "WWWB", "WWB", "WB"};
 
 TermCell blank_cell(ColourDepth depth) {
     return {U' ', {ink_for_pc_colour(7, depth), ink_for_pc_colour(0, depth), false}};
@@ -255,23 +249,6 @@ void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t ba
     }
 }
 
-namespace {
-
-template <size_t N>
-void draw_pointer(std::vector<Ink>& inks, const GraphicsPlace& g, int tip_x, int tip_y,
-                  const std::array<std::string_view, N>& shape, ColourDepth depth) {
-    const Ink white = ink_for_rgb({255, 255, 255}, depth), black = ink_for_rgb({0, 0, 0}, depth);
-    for (size_t dy = 0; dy < N; ++dy) {
-        for (size_t dx = 0; dx < shape[dy].size(); ++dx) {
-            int x = tip_x + static_cast<int>(dx), y = tip_y + static_cast<int>(dy);
-            if (x >= g.width || y >= g.height) continue;
-            inks[static_cast<size_t>(y) * g.width + x] = shape[dy][dx] == 'W' ? white : black;
-        }
-    }
-}
-
-}  // namespace
-
 GraphicsPlace graphics_place(int columns, int rows) {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
@@ -292,6 +269,13 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
     TermPicture& p = picture_;
     const GraphicsPlace g = graphics_place(p.columns, p.rows);
     const bool new_colours = take_colours(frame.dac, depth);
+    // The driver's arrow is part of the picture, and so scaled with it.
+    const uint8_t* pixels = frame.pixels;
+    if (frame.pointer.shown) {
+        pointed_.assign(frame.pixels, frame.pixels + kGraphicsBytes);
+        draw_arrow(pointed_.data(), frame.pointer.x, frame.pointer.y);
+        pixels = pointed_.data();
+    }
     // The rows that differ from the last frame's. Where few eights of pixels changed, the
     // colour counts are moved along with them, else counted afresh.
     constexpr int kEights = kGraphicsWidth / 8;
@@ -299,7 +283,7 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
     int changes = 0;
     if (!pixels_known_) last_pixels_.resize(kGraphicsBytes);
     for (int y = 0; y < kGraphicsHeight && pixels_known_; ++y) {
-        const uint8_t* row = frame.pixels + y * kGraphicsWidth;
+        const uint8_t* row = pixels + y * kGraphicsWidth;
         const uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;
         int differ = 0;
         for (int e = 0; e < kEights; ++e) {
@@ -315,7 +299,7 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
     if (!pixels_known_) changed.fill(true);
     for (int y = 0; y < kGraphicsHeight; ++y) {
         if (!changed[y]) continue;
-        const uint8_t* row = frame.pixels + y * kGraphicsWidth;
+        const uint8_t* row = pixels + y * kGraphicsWidth;
         uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;
         for (int x = 0; x < kGraphicsWidth && !recount; x += 8) {
             if (std::memcmp(row + x, last + x, 8) == 0) continue;
@@ -323,14 +307,13 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
         }
         std::memcpy(last, row, kGraphicsWidth);
     }
-    if (recount) counts_ = count_colours(frame.pixels);
+    if (recount) counts_ = count_colours(pixels);
     pixels_known_ = true;
     const uint8_t background = scales_down(g.width, g.height) ? most_common(counts_) : 0;
     // The last picture's rows are kept where the machine's rows under them did not change and
-    // nothing else about the picture did (the pointer is drawn over it, so not while it shows).
+    // nothing else about the picture did.
     const bool keep = last_.keepable && !new_colours && last_.columns == p.columns &&
-                      last_.rows == p.rows && last_.background == background &&
-                      !frame.pointer.shown;
+                      last_.rows == p.rows && last_.background == background;
     const std::vector<int> ys = starts(kGraphicsHeight, g.height);
     redo_.resize(g.height);
     for (int ty = 0; ty < g.height; ++ty) {
@@ -338,16 +321,7 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
         redo_[ty] = !keep || std::any_of(changed.begin() + y0, changed.begin() + y1,
                                          [](bool c) { return c; });
     }
-    scale_pixels(frame.pixels, colours_, background, g.width, g.height, depth, inks_, &redo_);
-    if (frame.pointer.shown) {
-        int x = std::clamp(frame.pointer.x / 2, 0, kGraphicsWidth - 1) * g.width / kGraphicsWidth;
-        int y =
-            std::clamp<int>(frame.pointer.y, 0, kGraphicsHeight - 1) * g.height / kGraphicsHeight;
-        if (g.height >= kGraphicsHeight / 2)
-            draw_pointer(inks_, g, x, y, kLargePointer, depth);
-        else
-            draw_pointer(inks_, g, x, y, kSmallPointer, depth);
-    }
+    scale_pixels(pixels, colours_, background, g.width, g.height, depth, inks_, &redo_);
     p.left = g.column;
     p.top = g.row;
     p.width = g.width;
@@ -366,7 +340,7 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
         }
     }
     if (keep) p.follows = p.number;
-    last_ = {!frame.pointer.shown, p.columns, p.rows, background};
+    last_ = {true, p.columns, p.rows, background};
 }
 
 TermPicture& Composer::compose(const Frame& frame, int columns, int rows, ColourDepth depth,
@@ -415,25 +389,6 @@ void overlay_notice(TermPicture& p, std::string_view text) {
     const Style style{p.margin.style.bg, p.margin.style.fg, false};
     for (int i = 0; i < length; ++i)
         p.cells[start + i] = {static_cast<unsigned char>(text[i]), style};
-}
-
-void draw_pointer_pixels(uint8_t* pixels, const DacEntry* dac, int16_t x, int16_t y) {
-    // The DAC's brightest and darkest colours stand for white and black.
-    uint8_t white = 0, black = 0;
-    auto sum = [&](int i) { return dac[i][0] + dac[i][1] + dac[i][2]; };
-    for (int i = 1; i < 256; ++i) {
-        if (sum(i) > sum(white)) white = static_cast<uint8_t>(i);
-        if (sum(i) < sum(black)) black = static_cast<uint8_t>(i);
-    }
-    const int tip_x = std::clamp(x / 2, 0, kGraphicsWidth - 1);
-    const int tip_y = std::clamp<int>(y, 0, kGraphicsHeight - 1);
-    for (size_t dy = 0; dy < kLargePointer.size(); ++dy) {
-        for (size_t dx = 0; dx < kLargePointer[dy].size(); ++dx) {
-            const int px = tip_x + static_cast<int>(dx), py = tip_y + static_cast<int>(dy);
-            if (px >= kGraphicsWidth || py >= kGraphicsHeight) continue;
-            pixels[py * kGraphicsWidth + px] = kLargePointer[dy][dx] == 'W' ? white : black;
-        }
-    }
 }
 
 PointerSpot pointer_at(uint8_t mode, int columns, int rows, int column, int row) {

@@ -18,6 +18,7 @@
 
 #include "pc/clock.h"
 #include "pc/display/factories.h"
+#include "pc/display/picture.h"
 #include "pc/png.h"
 #include "pc/signals.h"
 #include "pc/terminal/info.h"
@@ -356,8 +357,7 @@ bool TerminalDisplay::draw_image(std::string& out) {
         image_shown_ = true;
     }
     std::array<uint8_t, kGraphicsBytes> pixels = seen_.pixels;
-    if (seen_.pointer.shown)
-        draw_pointer_pixels(pixels.data(), seen_.dac.data(), seen_.pointer.x, seen_.pointer.y);
+    if (seen_.pointer.shown) draw_arrow(pixels.data(), seen_.pointer.x, seen_.pointer.y);
     out += info_.controls.move(place.row, place.column);
     if (!kitty) {
         append_sixel(out, pixels.data(), seen_.dac.data(), place.width, place.height);

@@ -274,12 +274,16 @@ TEST(TerminalLayout, ScaledGraphicsKeepOnePixelLines) {
 
 TEST(TerminalLayout, PointerDrawnOverTheGraphicsAndFoundFromTheMouse) {
     GraphicsScreen s;
+    s.dac[15] = {63, 63, 63};           // the colour the arrow's inside toggles to
     s.frame.pointer = {true, 200, 50};  // pixel (100, 50)
-    // The large arrow, black edged, white inside from two pixels below its tip (at row 60 of
-    // the 240: row 62, the upper half of cell row 31).
+    // The mouse driver's 16-row arrow, scaled as the picture: rows 51 and 52 of the machine's
+    // are rows 62 and 63 of the 240 (cell row 31), white inside a black edge; rows 63 and 64,
+    // its tail, are rows 76 and 77 (cell row 38).
     TermPicture p = compose(s.frame, 320, 120, ColourDepth::rgb, "x");
     EXPECT_EQ(at(p, 101, 31), (TermCell{U' ', {0xFFFFFF, 0xFFFFFF, false}}));
     EXPECT_EQ(at(p, 102, 31), (TermCell{U'▀', {0x000000, 0xFFFFFF, false}}));
+    EXPECT_EQ(at(p, 106, 38), (TermCell{U' ', {0xFFFFFF, 0xFFFFFF, false}}));
+    EXPECT_EQ(at(p, 108, 38), (TermCell{U' ', {0, 0, false}}));
     s.frame.pointer.shown = false;
     EXPECT_EQ(at(compose(s.frame, 320, 120, ColourDepth::rgb, "x"), 101, 31),
               (TermCell{U' ', {0, 0, false}}));

@@ -43,6 +43,11 @@ struct Picture {
     std::array<DacEntry, 256> palette{};  // 6-bit components: the DAC, or the text colours
 };
 
+// Draws the mouse driver's arrow into mode 13h's 320x200 `pixels`, its hot spot (the tip) at
+// driver coordinates (x, y), as the driver does: its screen mask clears, then its cursor mask
+// toggles. Every display draws this one arrow, scaled as it scales the picture.
+void draw_arrow(uint8_t* pixels, int16_t x, int16_t y);
+
 // Draws `screen`: text modes as 720x400 with `font` (the 9th column repeating the 8th for codes
 // C0h-DFh), the cursor and blinking characters as `blink` says; mode 13h as its framebuffer.
 // With `with_pointer`, the mouse pointer is drawn over it when shown.

@@ -69,9 +69,10 @@ class Composer {
     // The last mode 13h frame's pixels and how many there are of each colour, once known.
     bool pixels_known_ = false;
     std::vector<uint8_t> last_pixels_;  // sized at the first, so that text screens never touch it
+    std::vector<uint8_t> pointed_;      // the frame's pixels with the pointer over them
     std::array<uint32_t, 256> counts_{};
     struct {
-        bool keepable = false;  // the last picture was mode 13h with nothing drawn over it
+        bool keepable = false;  // the last picture was mode 13h with no notice over it
         int columns = 0, rows = 0;
         uint8_t background = 0;
     } last_;
@@ -87,10 +88,6 @@ std::string full_picture_notice(std::string_view program);
 // Writes `text` across the top row of the picture's area, centred and cut to fit, in the
 // margin's colours reversed.
 void overlay_notice(TermPicture& picture, std::string_view text);
-
-// Draws the mouse pointer, its tip at driver coordinates (x, y), into mode 13h's 320x200
-// `pixels`, in the colours of `dac` nearest white and black (for pictures shown as images).
-void draw_pointer_pixels(uint8_t* pixels, const DacEntry* dac, int16_t x, int16_t y);
 
 // The mouse driver's coordinates for the terminal's mouse over cell (column, row) in `mode`.
 struct PointerSpot {
