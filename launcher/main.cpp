@@ -42,7 +42,7 @@ constexpr Entry kPrograms[] = {
     {"mousetest", "320x200 graphics with the mouse pointer, until Enter"},
 };
 constexpr Entry kTools[] = {
-    {"classfile", "a roster class file to CSV and back"},
+    {"classfile", "roster's class files: to CSV and back, hours, checks, reports"},
     {"starspic", "makes skyintro's picture STARS.PIC"},
 };
 

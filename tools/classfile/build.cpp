@@ -6,22 +6,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <iostream>
-#include <map>
-#include <sstream>
 
 #include "commands.h"
-#include "csv.h"
 #include "pc/quote.h"
+#include "plan.h"
 #include "sheet.h"
 #include "store.h"
 
 namespace classfile {
 
 namespace {
-
-constexpr size_t kMaxReportedErrors = 20;
 
 Result<std::string> read_whole(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -48,63 +43,6 @@ Result<std::string> read_whole(const std::string& path) {
     return bytes;
 }
 
-bool same_student(const roster::StudentRec& a, const roster::StudentRec& b) {
-    return a.id == b.id && roster::name_text(a.last_name) == roster::name_text(b.last_name) &&
-           roster::name_text(a.first_name) == roster::name_text(b.first_name) &&
-           a.hours == b.hours && a.class_year == b.class_year;
-}
-
-// What differs between two records of one ID, for a line of the comparison.
-std::string differences(const roster::StudentRec& old, const roster::StudentRec& now) {
-    std::string out;
-    auto add = [&](const std::string& what, const std::string& from, const std::string& to) {
-        if (from == to) return;
-        out += (out.empty() ? ": " : "; ") + what + " " + from + " -> " + to;
-    };
-    add("last name", pc::quoted(utf8_of_cp437(roster::name_text(old.last_name))),
-        pc::quoted(utf8_of_cp437(roster::name_text(now.last_name))));
-    add("first name", pc::quoted(utf8_of_cp437(roster::name_text(old.first_name))),
-        pc::quoted(utf8_of_cp437(roster::name_text(now.first_name))));
-    add("hours", exact_hours_text(old.hours), exact_hours_text(now.hours));
-    add("class year", std::to_string(old.class_year), std::to_string(now.class_year));
-    return out;
-}
-
-struct Comparison {
-    int added = 0, removed = 0, changed = 0;
-};
-
-// Prints, by ID and name, the students the new file adds, removes and changes.
-Comparison compare(const std::vector<roster::StudentRec>& old,
-                   const std::vector<roster::StudentRec>& now, std::ostream& out) {
-    Comparison counts;
-    std::map<int32_t, std::deque<const roster::StudentRec*>> before;
-    for (const roster::StudentRec& rec : old) before[rec.id].push_back(&rec);
-    for (const roster::StudentRec& rec : now) {
-        auto it = before.find(rec.id);
-        if (it == before.end() || it->second.empty()) {
-            out << "added " << who(rec) << "\n";
-            ++counts.added;
-            continue;
-        }
-        const roster::StudentRec& was = *it->second.front();
-        it->second.pop_front();
-        if (!same_student(was, rec)) {
-            out << "changed " << who(was) << differences(was, rec) << "\n";
-            ++counts.changed;
-        }
-    }
-    for (const roster::StudentRec& rec : old) {
-        auto& left = before[rec.id];
-        if (!left.empty() && left.front() == &rec) {
-            out << "removed " << who(rec) << "\n";
-            left.pop_front();
-            ++counts.removed;
-        }
-    }
-    return counts;
-}
-
 }  // namespace
 
 int build_command(const Words& words) {
@@ -123,23 +61,13 @@ int build_command(const Words& words) {
     } else if (encoding != "utf-8" && encoding != "utf8") {
         return complain("--encoding takes utf-8 or cp1252, not " + pc::quoted(encoding), 2);
     }
-    options.class_year = class_of_file(out_path);
-    options.class_name = pc::quoted(out_path.substr(out_path.rfind('/') + 1));
 
     Result<std::string> bytes = read_whole(csv_path);
     if (!bytes) return complain(bytes.error());
-    const Sheet sheet = read_sheet(*bytes, options);
-    for (size_t i = 0; i < sheet.errors.size() && i < kMaxReportedErrors; ++i)
-        std::cerr << pc::escaped(csv_path) << ":" << sheet.errors[i] << "\n";
-    if (!sheet.errors.empty()) {
-        const size_t n = sheet.errors.size();
-        return complain(std::to_string(n) + " bad line" + (n == 1 ? "" : "s") + "; " +
-                        pc::quoted(out_path) + " not written");
-    }
-    if (sheet.students.empty() && !parsed->has("--allow-empty")) {
-        return complain(pc::quoted(csv_path) + " holds no students; " + pc::quoted(out_path) +
-                        " not written (--allow-empty empties the class)");
-    }
+    const SheetCheck check =
+        check_sheet(*bytes, csv_path, out_path, options, parsed->has("--allow-empty"));
+    for (const std::string& error : check.errors) std::cerr << error << "\n";
+    if (!check.refusal.empty()) return complain(check.refusal);
 
     const bool dry_run = parsed->has("--dry-run");
     // A dry run locks to read, and reads nothing where no class file is yet.
@@ -152,40 +80,21 @@ int build_command(const Words& words) {
         file = std::move(*opened);
     }
     const std::vector<roster::StudentRec> none;
-    const std::vector<roster::StudentRec>& old = file ? file->students : none;
-    // A class made anew is all additions: only the summary says so.
-    std::ostringstream changes;
-    const Comparison counts = compare(old, sheet.students, changes);
-    if (!old.empty()) std::cout << changes.str();
+    const BuildPlan plan =
+        plan_build(check, file ? file->students : none, file ? file->tail_bytes : 0, csv_path,
+                   out_path, parsed->has("--allow-removals"));
+    for (const std::string& change : plan.changes) std::cout << change << "\n";
     std::cout.flush();
-    const std::string summary = std::to_string(sheet.students.size()) + " students (" +
-                                std::to_string(counts.added) + " added, " +
-                                std::to_string(counts.changed) + " changed, " +
-                                std::to_string(counts.removed) + " removed)";
-    if (file && file->tail_bytes > 0) {
-        std::cerr << "classfile: " << pc::quoted(out_path) << ": the " << file->tail_bytes
-                  << " bytes after its last whole record are dropped\n";
-    }
-    if (sheet.trimmed_names > 0) {
-        std::cerr << "classfile: " << sheet.trimmed_names
-                  << (sheet.trimmed_names == 1 ? " name" : " names")
-                  << " had blanks at either end, dropped\n";
-    }
-    if (counts.removed > 0 && !parsed->has("--allow-removals")) {
-        return complain(std::to_string(counts.removed) + " students of " + pc::quoted(out_path) +
-                        " are not in " + pc::quoted(csv_path) +
-                        " (listed above as removed); nothing written. If they were added since "
-                        "the list was made, list the class again and add your changes to it; "
-                        "to remove them, run again with --allow-removals");
-    }
+    for (const std::string& note : plan.notes) std::cerr << "classfile: " << note << "\n";
+    if (!plan.refusal.empty()) return complain(plan.refusal);
     if (dry_run) {
-        std::cerr << "classfile: " << pc::quoted(out_path) << " would hold " << summary
+        std::cerr << "classfile: " << pc::quoted(out_path) << " would hold " << plan.summary
                   << "; nothing written (--dry-run)\n";
         return 0;
     }
-    if (Status replaced = replace_class(*file, sheet.students); !replaced)
+    if (Status replaced = replace_class(*file, check.sheet.students); !replaced)
         return complain(replaced.error());
-    std::cerr << "classfile: " << pc::quoted(out_path) << ": " << summary << "\n";
+    std::cerr << "classfile: " << pc::quoted(out_path) << ": " << plan.summary << "\n";
     return 0;
 }
 

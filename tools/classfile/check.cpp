@@ -6,6 +6,7 @@
 #include <map>
 
 #include "commands.h"
+#include "csv.h"
 #include "pc/quote.h"
 #include "roster/settings.h"
 #include "sheet.h"

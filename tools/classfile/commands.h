@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "result.h"
-#include "roster/student.h"
 
 namespace classfile {
 
@@ -31,8 +30,5 @@ struct Parsed {
     std::string value(const std::string& option, const std::string& otherwise = "") const;
 };
 Result<Parsed> parse_words(const Words& words, const Words& flags, const Words& valued);
-
-// A student's ID and names for a message: "26002527 Pruitt, Owen".
-std::string who(const roster::StudentRec& rec);
 
 }  // namespace classfile

@@ -95,6 +95,11 @@ std::string exact_hours_text(const roster::Real48& hours) {
     return text;  // no decimal makes these bytes again (a value that is not a number)
 }
 
+std::string who(const roster::StudentRec& rec) {
+    return roster::id_text(rec.id) + " " + utf8_of_cp437(roster::name_text(rec.last_name)) + ", " +
+           utf8_of_cp437(roster::name_text(rec.first_name));
+}
+
 std::string student_line(const roster::StudentRec& rec) {
     return roster::id_text(rec.id) + "," +
            csv_field(utf8_of_cp437(roster::name_text(rec.last_name))) + "," +

@@ -28,6 +28,9 @@ std::string csv_field(std::string_view text);
 // again ("12.50", "12.345").
 std::string exact_hours_text(const roster::Real48& hours);
 
+// A student's ID and names for a message: "26002527 Pruitt, Owen".
+std::string who(const roster::StudentRec& rec);
+
 // The CSV line of a record (names from code page 437 to UTF-8).
 std::string student_line(const roster::StudentRec& rec);
 

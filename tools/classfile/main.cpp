@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "commands.h"
-#include "text.h"
 
 namespace classfile {
 
@@ -71,11 +70,6 @@ Result<Parsed> parse_words(const Words& words, const Words& flags, const Words& 
         }
     }
     return parsed;
-}
-
-std::string who(const roster::StudentRec& rec) {
-    return roster::id_text(rec.id) + " " + utf8_of_cp437(roster::name_text(rec.last_name)) + ", " +
-           utf8_of_cp437(roster::name_text(rec.first_name));
 }
 
 }  // namespace classfile

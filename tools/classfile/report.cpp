@@ -4,7 +4,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,19 +18,6 @@
 namespace classfile {
 
 namespace {
-
-// Names compared without regard to case, so that "de la Cruz" sorts among the Ds.
-int compare_names(const roster::Name15& a, const roster::Name15& b) {
-    const std::string x = roster::name_text(a), y = roster::name_text(b);
-    const int c = strcasecmp(x.c_str(), y.c_str());
-    return c != 0 ? c : x.compare(y);
-}
-
-bool before(const roster::StudentRec& a, const roster::StudentRec& b) {
-    if (int c = compare_names(a.last_name, b.last_name)) return c < 0;
-    if (int c = compare_names(a.first_name, b.first_name)) return c < 0;
-    return a.id < b.id;
-}
 
 std::string class_file_in(const std::filesystem::path& folder, const std::string& name) {
     std::error_code error;
@@ -61,10 +47,6 @@ Result<Format> format_of(const std::string& given, const std::string& output) {
 
 }  // namespace
 
-bool Report::is_below(const roster::StudentRec& rec) const {
-    return threshold && roster::real48_value(rec.hours) < *threshold;
-}
-
 Result<Report> gather_report(const std::string& folder, std::optional<double> threshold) {
     Report report;
     report.threshold = threshold;
@@ -74,15 +56,7 @@ Result<Report> gather_report(const std::string& folder, std::optional<double> th
         if (path.empty()) continue;
         Result<std::unique_ptr<ClassFile>> file = open_class(path, Lock::shared, false);
         if (!file) return Failure{file.error()};
-        ReportClass klass;
-        klass.year = year;
-        klass.students = (*file)->students;
-        std::stable_sort(klass.students.begin(), klass.students.end(), before);
-        for (const roster::StudentRec& rec : klass.students) {
-            klass.total_hours += roster::real48_value(rec.hours);
-            klass.below += report.is_below(rec);
-        }
-        report.classes.push_back(std::move(klass));
+        add_class(report, year, (*file)->students);
     }
     return report;
 }

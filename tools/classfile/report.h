@@ -24,6 +24,9 @@ struct Report {
     bool is_below(const roster::StudentRec& rec) const;
 };
 
+// Adds the class `year` (1..4) of `students` to the report, sorted and counted.
+void add_class(Report& report, uint8_t year, std::vector<roster::StudentRec> students);
+
 // The report of the class files in `folder`, each read under a shared lock.
 Result<Report> gather_report(const std::string& folder, std::optional<double> threshold);
 

@@ -1,4 +1,8 @@
-// The report as text: CSV, and an HTML page to print.
+// The report's classes, and the report as text: CSV, and an HTML page to print.
+#include <strings.h>
+
+#include <algorithm>
+
 #include "csv.h"
 #include "report.h"
 #include "sheet.h"
@@ -45,7 +49,36 @@ std::string below_title(const Report& report) {
                             : "Below";
 }
 
+// Names compared without regard to case, so that "de la Cruz" sorts among the Ds.
+int compare_names(const roster::Name15& a, const roster::Name15& b) {
+    const std::string x = roster::name_text(a), y = roster::name_text(b);
+    const int c = strcasecmp(x.c_str(), y.c_str());
+    return c != 0 ? c : x.compare(y);
+}
+
+bool before(const roster::StudentRec& a, const roster::StudentRec& b) {
+    if (int c = compare_names(a.last_name, b.last_name)) return c < 0;
+    if (int c = compare_names(a.first_name, b.first_name)) return c < 0;
+    return a.id < b.id;
+}
+
 }  // namespace
+
+bool Report::is_below(const roster::StudentRec& rec) const {
+    return threshold && roster::real48_value(rec.hours) < *threshold;
+}
+
+void add_class(Report& report, uint8_t year, std::vector<roster::StudentRec> students) {
+    ReportClass klass;
+    klass.year = year;
+    klass.students = std::move(students);
+    std::stable_sort(klass.students.begin(), klass.students.end(), before);
+    for (const roster::StudentRec& rec : klass.students) {
+        klass.total_hours += roster::real48_value(rec.hours);
+        klass.below += report.is_below(rec);
+    }
+    report.classes.push_back(std::move(klass));
+}
 
 std::string report_csv(const Report& report, bool bom) {
     std::string out = bom ? "\xEF\xBB\xBF" : "";

@@ -1,10 +1,6 @@
 #include "text.h"
 
-#include <utf8proc.h>
-
 #include <array>
-#include <cstdlib>
-#include <memory>
 
 #include "pc/cp437.h"
 #include "pc/quote.h"
@@ -70,16 +66,33 @@ int first_bad_line(std::string_view text) {
 }  // namespace
 
 char32_t next_char(std::string_view text, size_t& pos) {
-    utf8proc_int32_t c = 0;
-    const utf8proc_ssize_t n =
-        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
-                         static_cast<utf8proc_ssize_t>(text.size() - pos), &c);
-    if (n <= 0) {
+    const auto lead = static_cast<uint8_t>(text[pos]);
+    const size_t length = lead < 0x80         ? 1
+                          : (lead >> 5) == 6  ? 2
+                          : (lead >> 4) == 14 ? 3
+                          : (lead >> 3) == 30 ? 4
+                                              : 0;
+    if (length == 0 || pos + length > text.size()) {
         ++pos;
         return kBadChar;
     }
-    pos += static_cast<size_t>(n);
-    return static_cast<char32_t>(c);
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<uint8_t>(text[pos + i]);
+        if ((next & 0xC0) != 0x80) {
+            ++pos;
+            return kBadChar;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies beyond Unicode are not UTF-8.
+    constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
+        ++pos;
+        return kBadChar;
+    }
+    pos += length;
+    return c;
 }
 
 Result<std::string> decode_text(std::string_view bytes, Encoding encoding) {
@@ -101,10 +114,9 @@ Result<std::string> decode_text(std::string_view bytes, Encoding encoding) {
             why += "; it reads as Windows-1252: run again with --encoding cp1252";
         return Failure{why + " (or save the sheet as CSV UTF-8)"};
     }
-    std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> composed(
-        utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(text->c_str())), &std::free);
+    std::optional<std::string> composed = composed_form(*text);
     if (!composed) return Failure{"the text cannot be put in Unicode's composed form"};
-    return std::string(reinterpret_cast<const char*>(composed.get()));
+    return *composed;
 }
 
 Result<std::string> cp437_name(std::string_view utf8, std::string_view what, bool transliterate) {

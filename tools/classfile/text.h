@@ -2,6 +2,7 @@
 // class file stores.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ enum class Encoding : uint8_t { utf8, cp1252 };
 // that is not UTF-8 fails naming its line, with the hint `--encoding cp1252` when it reads as
 // Windows-1252.
 Result<std::string> decode_text(std::string_view bytes, Encoding encoding);
+
+// Valid UTF-8 in Unicode's composed form (NFC); by utf8proc on the host, by the browser's
+// String.normalize in the web build.
+std::optional<std::string> composed_form(const std::string& utf8);
 
 // Decodes the UTF-8 character at `pos` and moves past it; U+FFFD for a malformed byte.
 char32_t next_char(std::string_view text, size_t& pos);
