@@ -58,7 +58,7 @@ std::string status_title(const std::string& program, const Status& status) {
     std::string title = program;
     if (status.frames_per_second == 0)
         title += " - unpaced";
-    else if (status.frames_per_second != kPacedFramesPerSecond)
+    else if (status.frames_per_second != kRefreshesPerSecond)
         title += " - " + std::to_string(status.frames_per_second) + " frames a second";
     if (status.paused) title += " - paused";
     if (!status.capture.empty()) title += " - capturing to " + status.capture;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/boot.h"
+#include "pc/clock.h"
 #include "pc/dump.h"
 #include "pc/memory.h"
 #include "pc/record.h"
@@ -74,7 +75,7 @@ struct HostInput final : display::Input {
 };
 
 // The speeds the host keys step through, unpaced (0) above the top.
-constexpr uint32_t kSpeedSteps[] = {1, 2, 5, 10, 20, 35, 50, 70, 0};
+constexpr uint32_t kSpeedSteps[] = {1, 2, 5, 10, 20, 35, 50, kRefreshesPerSecond, 0};
 
 // Paused, the machine sleeps until host input (the key that goes on, a close request) or a
 // signal, which end any wait for input at once; this only bounds one wait.

@@ -68,10 +68,10 @@ std::optional<uint64_t> number(const std::string& v, uint64_t min, uint64_t max)
 
 bool apply_speed(Settings& s, const std::string& v, std::string& why) {
     if (v == "paced") {
-        s.frames_per_second = kPacedFramesPerSecond;
+        s.frames_per_second = kRefreshesPerSecond;
     } else if (v == "max") {
         s.frames_per_second = 0;
-    } else if (auto n = number(v, 1, kPacedFramesPerSecond)) {
+    } else if (auto n = number(v, 1, kRefreshesPerSecond)) {
         s.frames_per_second = static_cast<uint32_t>(*n);
     } else {
         why = "must be paced, max or a number of frames a second from 1 to 70, not " + quoted(v);

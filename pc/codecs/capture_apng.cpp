@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pc/capture_encoders.h"
+#include "pc/clock.h"
 #include "pc/png.h"
 
 namespace pc::capture {
@@ -16,7 +17,6 @@ namespace {
 using display::Picture;
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr uint16_t kRefreshesPerSecond = 70;
 // Where acTL's frame count sits: after the signature, IHDR (25 bytes) and acTL's own header.
 constexpr off_t kFrameCountAt = 8 + 25 + 8;
 
@@ -103,7 +103,7 @@ bool ApngEncoder::frame(const Picture& picture, uint64_t refreshes) {
     put32(fctl, uint32_t(box.x));
     put32(fctl, uint32_t(box.y));
     put16(fctl, uint16_t(std::min<uint64_t>(refreshes, 65535)));
-    put16(fctl, kRefreshesPerSecond);
+    put16(fctl, static_cast<uint16_t>(kRefreshesPerSecond));
     fctl.push_back(0);  // dispose: none
     fctl.push_back(0);  // blend: source
     if (!chunk("fcTL", fctl)) return false;

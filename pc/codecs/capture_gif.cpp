@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pc/capture_encoders.h"
+#include "pc/clock.h"
 #include "pc/png.h"
 
 namespace pc::capture {
@@ -15,7 +16,7 @@ namespace {
 
 using display::Picture;
 
-constexpr int kHundredthsPerSecond = 100, kRefreshesPerSecond = 70;
+constexpr int64_t kHundredthsPerSecond = 100;
 
 // 24-bit colour of each palette entry, for comparing what is seen.
 std::array<uint32_t, 256> colours_of(const Picture& p) {

@@ -54,7 +54,7 @@ void pass_disk_time() {
 void boot(const Boot& boot) {
     Settings settings;
     settings.display = "headless";
-    settings.frames_per_second = boot.paced ? kPacedFramesPerSecond : 0;
+    settings.frames_per_second = boot.paced ? kRefreshesPerSecond : 0;
     settings.heap_bytes = boot.heap_bytes;
     machine::reset(settings);
     machine::state().script.given = boot.typed_keys_only;

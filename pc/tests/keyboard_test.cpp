@@ -56,7 +56,7 @@ struct Case {
     int64_t longest_min_ns, longest_max_ns;
 };
 
-constexpr int64_t kRefreshNs = pc::kSecondNs / 70 + 1;
+constexpr int64_t kRefreshNs = pc::kSecondNs / pc::kRefreshesPerSecond + 1;
 constexpr int64_t kTickNs = pc::kSecondNs * 65536 / pc::machine::kPitHz + 1;
 
 TEST(Keyboard, OnlyAProgramThatJustPollsSleepsUntilItsOwnTimeNeedsIt) {

@@ -48,7 +48,7 @@ constexpr std::string_view kSyncEnd = "\x1b[?2026l";
 constexpr int64_t kAnswerWaitNs = 300'000'000;
 constexpr int64_t kRemoteAnswerWaitNs = 1'500'000'000;
 constexpr int64_t kNoticeNs = 2'000'000'000;
-constexpr int64_t kRefreshNs = 1'000'000'000 / 70;
+constexpr int64_t kRefreshNs = kSecondNs / kRefreshesPerSecond;
 
 // A resize of the terminal (SIGWINCH) wakes a wait through this pipe.
 int resize_pipe[2] = {-1, -1};

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/png.h"
@@ -62,7 +63,7 @@ EM_ASYNC_JS(void, web_save_files, (), { await Module.pcWeb.saveFiles(); });
 // A program that draws without ever waiting still lets the browser show its frames and take
 // its keys this often.
 constexpr double kMaxBusyMs = 50;
-constexpr double kRefreshMs = 1000.0 / 70;
+constexpr double kRefreshMs = 1000.0 / kRefreshesPerSecond;
 // How long a picture stays unchanged in a wait before the screen reader reads it.
 constexpr double kSettleMs = 3 * kRefreshMs;
 

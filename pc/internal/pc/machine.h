@@ -81,7 +81,7 @@ struct Quiet {
 // own time stays consistent with the pace.
 struct Clock {
     // Key polls are paced to at most this many a second (0: unpaced); the host keys step it.
-    uint32_t frames_per_second = 70;
+    uint32_t frames_per_second = kRefreshesPerSecond;
     bool paused = false;
     int64_t paused_since_host_ns = 0;
     int64_t paused_total_ns = 0;  // host time spent paused before now

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 
 namespace pc {
 
 // The most polls one `idle` asks for: an hour of paced refreshes. Unpaced a poll takes next to
 // no time, so a count past this would spin for hours; a recording writes more as several lines.
-inline constexpr uint32_t kMaxIdlePolls = 3600 * 70;
+inline constexpr uint32_t kMaxIdlePolls = 3600 * kRefreshesPerSecond;
 
 struct ScriptCommand {
     enum class Kind : uint8_t { keys, idle, wait, dump, mouse };

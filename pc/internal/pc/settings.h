@@ -8,19 +8,18 @@
 #include <optional>
 #include <string>
 
+#include "pc/clock.h"
 #include "pc/display/options.h"
 #include "pc/heap.h"
 
 namespace pc {
 
-inline constexpr uint32_t kPacedFramesPerSecond = 70;
-
 struct Settings {
     std::string display;                  // "", "headless", "terminal" or "window"
     std::string script;                   // path of the input script, or empty
     std::optional<std::string> dump_dir;  // set when PC_DUMP_DIR is
-    // Key polls a second at most (1..70); 0 runs unpaced.
-    uint32_t frames_per_second = kPacedFramesPerSecond;
+    // Key polls a second at most (1 to a poll a refresh); 0 runs unpaced.
+    uint32_t frames_per_second = kRefreshesPerSecond;
     uint32_t heap_bytes = kDefaultHeapBytes;
     // How the terminal display shows mode 13h: "" (the best the terminal answers it can
     // show), "blocks" (half blocks), "sixel" or "kitty".

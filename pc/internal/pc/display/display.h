@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/clock.h"
 #include "pc/display/options.h"
 #include "pc/keyboard.h"
 #include "pc/runtime.h"
@@ -37,7 +38,7 @@ struct Frame {
         uint8_t column = 0, row = 0;  // 0-based
         bool operator==(const Selection&) const = default;
     } selection;
-    uint64_t refresh = 0;  // index of the display refresh (70 a second)
+    uint64_t refresh = 0;  // index of the display refresh (kRefreshesPerSecond a second)
 };
 
 inline constexpr int kTextBytes = kScreenColumns * kScreenRows * 2;
@@ -75,8 +76,8 @@ enum class HostCommand {
 // The machine's own state, as a display shows it (in a title).
 struct Status {
     bool paused = false;
-    uint32_t frames_per_second = 70;  // 0: unpaced
-    std::string capture;              // the animation being written, or empty
+    uint32_t frames_per_second = kRefreshesPerSecond;  // 0: unpaced
+    std::string capture;                               // the animation being written, or empty
     bool operator==(const Status&) const = default;
 };
 
