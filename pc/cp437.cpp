@@ -70,6 +70,32 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+std::optional<std::u32string> decode_utf8(std::string_view utf8) {
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        int extra = -1;
+        if (b < 0x80)
+            extra = 0;
+        else if ((b & 0xE0) == 0xC0)
+            extra = 1;
+        else if ((b & 0xF0) == 0xE0)
+            extra = 2;
+        else if ((b & 0xF8) == 0xF0)
+            extra = 3;
+        if (extra < 0 || i + extra >= utf8.size()) return std::nullopt;
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto cb = static_cast<unsigned char>(utf8[i + k]);
+            if ((cb & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        out += c;
+        i += 1 + extra;
+    }
+    return out;
+}
+
 std::string text_screen_utf8(const uint8_t* cells) {
     constexpr int kColumns = 80, kRows = 25;
     std::string out;

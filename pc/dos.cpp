@@ -321,6 +321,42 @@ bool delete_file(std::string_view name) {
     return true;
 }
 
+std::optional<std::string> name_refusal(std::string_view name) {
+    const auto text = decode_utf8(name);
+    if (!text) return "the name is not UTF-8 text";
+    if (text->empty()) return "the name is empty";
+    std::string dos_name;
+    for (const char32_t c : *text) {
+        const auto code =
+            c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c)) : unicode_to_cp437(c);
+        // Above 7Fh a character must be one of the PC's letters, not a symbol of its controls.
+        if (!code || (c >= 0x80 && *code < 0x80)) {
+            std::string shown;
+            append_utf8(shown, c);
+            return "the PC has no character " + shown + " for a name";
+        }
+        dos_name += static_cast<char>(*code);
+    }
+    if (!valid_name(dos_name)) {
+        return "DOS takes no control characters and none of \"*+,/:;<=>?[\\]| in a name";
+    }
+    if (device_info_of(dos_name)) {
+        return "it is the name of a DOS device (CON, PRN, AUX, NUL, COM1-4, LPT1-3)";
+    }
+    const size_t dot = dos_name.find('.');
+    if (dot == 0) return "a DOS name cannot start with a dot";
+    if (dot != std::string::npos && dos_name.find('.', dot + 1) != std::string::npos) {
+        return "a DOS name has one dot at most";
+    }
+    if (std::min(dot, dos_name.size()) > 8) {
+        return "a DOS name has at most 8 characters before its dot";
+    }
+    if (dot != std::string::npos && (dos_name.size() - dot - 1 > 3 || dot + 1 == dos_name.size())) {
+        return "a DOS name has 1 to 3 characters after its dot";
+    }
+    return std::nullopt;
+}
+
 bool commit_file(Handle handle) {
     OpenFile* f = file_of(handle);
     if (!f) return false;

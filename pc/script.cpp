@@ -107,36 +107,12 @@ bool split(std::string_view line, std::vector<std::string>& words, std::string& 
 
 // Decodes UTF-8 into code-page-437 keys.
 bool text_keys(std::string_view utf8, std::vector<BiosKey>& keys, std::string& error) {
-    size_t i = 0;
-    while (i < utf8.size()) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        char32_t c = 0;
-        int extra = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F, extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F, extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07, extra = 3;
-        } else {
-            error = "the text is not valid UTF-8";
-            return false;
-        }
-        if (i + extra >= utf8.size()) {
-            error = "the text is not valid UTF-8";
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            auto cb = static_cast<unsigned char>(utf8[i + k]);
-            if ((cb & 0xC0) != 0x80) {
-                error = "the text is not valid UTF-8";
-                return false;
-            }
-            c = (c << 6) | (cb & 0x3F);
-        }
-        i += 1 + extra;
+    const auto text = decode_utf8(utf8);
+    if (!text) {
+        error = "the text is not valid UTF-8";
+        return false;
+    }
+    for (const char32_t c : *text) {
         auto code = unicode_to_cp437(c);
         if (!code) {
             error = "the text holds a character that code page 437 does not have";

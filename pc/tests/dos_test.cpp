@@ -256,4 +256,34 @@ TEST_F(DosFiles, ABootClosesWhatAnEarlierRunLeftOpen) {
     EXPECT_EQ(handles, 15);
 }
 
+TEST(DosNames, AHostNameIsTakenOnlyAsADosDiskHoldsIt) {
+    for (const char* name : {"FRESHMAN.DAT", "freshman.dat", "A", "STARS.PIC", "ÄRGER.TXT",
+                             "Changedr.HLP", "12345678.123", "A B.C"}) {
+        EXPECT_EQ(dos::name_refusal(name), std::nullopt) << name;
+    }
+    const std::pair<std::string, const char*> refused[] = {
+        {"", "empty"},
+        {"\x1B]0;X\x07.DAT", "control characters"},
+        {"A\nB", "control characters"},
+        {"A?.DAT", "control characters"},
+        {"..", "start with a dot"},
+        {".HIDDEN", "start with a dot"},
+        {"A.B.C", "one dot"},
+        {"NUL", "device"},
+        {"com1.txt", "device"},
+        {"ROSTERFILE.DAT", "8 characters"},
+        {std::string(250, 'A'), "8 characters"},
+        {"A.DATA", "1 to 3"},
+        {"A.", "1 to 3"},
+        {"ŁÓDŹ.DAT", "no character Ł"},
+        {"☺.DAT", "no character ☺"},  // the PC's glyph of code 1, a control to DOS
+        {"\xC3(.DAT", "not UTF-8"},
+    };
+    for (const auto& [name, why] : refused) {
+        const auto reason = dos::name_refusal(name);
+        ASSERT_TRUE(reason) << name;
+        EXPECT_NE(reason->find(why), std::string::npos) << name << ": " << *reason;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 // without waiting on it. Sizes and positions are 64-bit.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,12 @@ bool lock_file(Handle handle, Lock kind);
 // Function 41h: deletes the named file; false (nothing done) for a device, a folder, a name
 // outside the current directory or a file that is not there.
 bool delete_file(std::string_view name);
+
+// Why a DOS disk could not hold a file of the host name `name` (UTF-8), said for a person; none
+// when it could: an 8.3 name (up to 8 characters, then a dot and up to 3), each character one
+// that code page 437 has and DOS accepts in a name, and not a device's name. What takes files
+// into the folder from elsewhere (the web page's upload) asks this first.
+std::optional<std::string> name_refusal(std::string_view name);
 
 // Function 68h: commits the file: what was written to it is on the disk, and so is the name of
 // a file the handle created. False for a bad handle or when the disk cannot take it.
