@@ -21,7 +21,7 @@ SITE = Path(__file__).resolve().parent
 TOP = SITE.parent
 sys.path.insert(0, str(TOP / "tests"))
 
-STATIC = ["play.html", "pc-web.js", "a11y.js", "touch.js", "offline.js", "style.css"]
+STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "offline.js", "style.css"]
 
 
 def picture(program, native, out):

@@ -385,21 +385,9 @@ function aborted(what) {
   showEnd(programName + ' stopped: ' + what);
 }
 
-// True when no other tab of this browser runs the program: two would each save their own copy of
-// the folder over the other's. The lock is held until the page goes.
-function onlyTab() {
-  if (!navigator.locks) return Promise.resolve(true);  // not a secure context: no locks to ask
-  return new Promise(resolve => {
-    navigator.locks.request('pc-suite/' + programName, {ifAvailable: true}, lock => {
-      resolve(lock !== null);
-      return lock ? new Promise(() => {}) : undefined;
-    });
-  });
-}
-
 async function start(args) {
   document.getElementById('start').hidden = true;
-  if (!(await onlyTab())) {
+  if (!(await claimTab(programName))) {  // one-tab.js
     page.exit = {code: null, message: 'open in another tab'};
     showEnd(programName + ' is open in another tab of this browser. Its files are kept ' +
             'in one place: close the other tab, then restart it here.');

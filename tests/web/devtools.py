@@ -28,9 +28,12 @@ import websocket
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "site"))
 import serve  # noqa: E402 (the site's own server, whose handler the tests use)
 
+INSECURE_HOST = "pc-suite.test"
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync", "--remote-debugging-port=0"]
+                  "--disable-sync", "--remote-debugging-port=0",
+                  # An origin that is not secure (no Web Locks), served on the loopback too.
+                  f"--host-resolver-rules=MAP {INSECURE_HOST} 127.0.0.1"]
 
 
 class Unavailable(Exception):
@@ -59,8 +62,8 @@ class Site:
         self.thread.start()
         return self
 
-    def url(self, path=""):
-        return f"http://127.0.0.1:{self.server.server_address[1]}/{path}"
+    def url(self, path="", host="127.0.0.1"):
+        return f"http://{host}:{self.server.server_address[1]}/{path}"
 
     def __exit__(self, *exc):
         self.server.shutdown()

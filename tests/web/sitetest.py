@@ -27,9 +27,9 @@ class SiteTest(unittest.TestCase):
         cls.browser.__exit__()
         cls.site.__exit__()
 
-    def open(self, program, fresh=True):
+    def open(self, program, fresh=True, host="127.0.0.1"):
         """Opens the program's page; `fresh` resets its folder to the shipped files first."""
-        self.page.goto(self.site.url(f"play.html?program={program}"))
+        self.page.goto(self.site.url(f"play.html?program={program}", host))
         self.page.wait_for("window.pcSite.firstFrameMs !== null", what="the first frame")
         if fresh:
             self.page.new_page_after(lambda: self.page.click("#reset"))  # confirmed; reloads

@@ -11,6 +11,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
+from devtools import INSECURE_HOST
 from pcrun import DATA_DIR, run
 from roster.rosterkit import class_file
 from sitetest import SiteTest
@@ -125,16 +126,44 @@ class WebTest(SiteTest):
         self.page.evaluate(f"({hide})(false)")
         self.page.wait_for(f"{frames} > {before + 10}", what="orbits going on")
 
-    def test_a_second_tab_of_a_program_refuses_to_run(self):
-        self.open("roster")
-        # A frame of the same origin asks for the same lock as a second tab would.
-        self.page.evaluate("(() => { const f = document.createElement('iframe'); "
-                           "f.id = 'second'; f.src = 'play.html?program=roster'; "
-                           "document.body.appendChild(f); })()")
-        exit = self.page.wait_for("(() => { const w = document.getElementById('second')"
-                                  ".contentWindow; return w.pcSite && w.pcSite.exit; })()")
-        self.assertEqual(exit["message"], "open in another tab")
-        self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+    def test_a_second_tab_of_a_program_refuses_to_run_on_any_origin(self):
+        # The loopback is a secure context, with Web Locks; a host name is not, without them.
+        for host, secure in (("127.0.0.1", True), (INSECURE_HOST, False)):
+            with self.subTest(host=host):
+                self.open("roster", host=host)
+                self.assertEqual(self.page.evaluate("[isSecureContext, !!navigator.locks]"),
+                                 [secure, secure])
+                # A frame of the same origin claims the program as a second tab would.
+                self.page.evaluate("(() => { const f = document.createElement('iframe'); "
+                                   "f.id = 'second'; f.src = 'play.html?program=roster'; "
+                                   "document.body.appendChild(f); })()")
+                exit = self.page.wait_for("(() => { const w = document.getElementById('second')"
+                                          ".contentWindow; return w.pcSite && w.pcSite.exit; })()")
+                self.assertEqual(exit["message"], "open in another tab")
+                self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+                # Once the first has gone, a tab runs it again at once.
+                self.page.goto("about:blank")
+                self.open("roster", fresh=False, host=host)
+                self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+
+    def test_a_program_left_for_the_landing_page_runs_again_there_and_back(self):
+        def to_landing_page():
+            self.page.evaluate("window.pcOldPage = true")
+            self.page.click("#back")
+            self.page.wait_for("!window.pcOldPage && !!document.querySelector('.programs')",
+                               what="the landing page")
+
+        self.open("orbits", fresh=False)
+        to_landing_page()
+        # Back in history, the page the browser kept comes back; a link opens a new one.
+        history = self.page.call("Page.getNavigationHistory")
+        orbits = history["entries"][history["currentIndex"] - 1]["id"]
+        for step in (lambda: self.page.call("Page.navigateToHistoryEntry", entryId=orbits),
+                     lambda: self.page.click("a[href='play.html?program=orbits']")):
+            self.page.new_page_after(step)
+            self.page.wait_for("window.pcSite.frames > 5", what="orbits running")
+            self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+            to_landing_page()
 
     def test_an_uploaded_class_file_loads_and_downloads_byte_for_byte(self):
         uploaded = class_file(["Abbott", "Acosta", "Adler"])
