@@ -21,7 +21,8 @@ SITE = Path(__file__).resolve().parent
 TOP = SITE.parent
 sys.path.insert(0, str(TOP / "tests"))
 
-STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "offline.js", "style.css"]
+STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "offline.js", "style.css",
+          "favicon.svg"]
 
 
 def picture(program, native, out):
@@ -52,6 +53,7 @@ def landing_page(programs):
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>PC suite</title>
+<link rel="icon" href="favicon.svg" type="image/svg+xml">
 <link rel="stylesheet" href="style.css">
 <link rel="manifest" href="manifest.webmanifest">
 </head>

@@ -9,11 +9,13 @@ const page = {
   ended: document.getElementById('ended'),
   message: document.getElementById('message'),
   // What tests and benchmarks read: when the first frame was shown, how many were, how the
-  // program ended, how many times the files were saved.
+  // program ended, how many times the files were saved, whether the browser was asked to keep
+  // them.
   firstFrameMs: null,
   frames: 0,
   exit: null,
   saves: 0,
+  asked: false,
 };
 window.pcSite = page;
 
@@ -33,6 +35,17 @@ function say(text) {
   page.status.textContent = text;
 }
 
+// Says `text` on the page that the reload about to happen brings (Reset, Restart).
+function sayAfterReload(text) {
+  sessionStorage.setItem('pc-suite/said', text);
+}
+
+function saidBeforeReload() {
+  const text = sessionStorage.getItem('pc-suite/said');
+  sessionStorage.removeItem('pc-suite/said');
+  return text || '';
+}
+
 function showEnd(text) {
   page.message.textContent = text;
   page.ended.hidden = false;
@@ -42,6 +55,7 @@ function showEnd(text) {
 // ---- the browser's storage: one IndexedDB folder per program ----
 
 let saving = Promise.resolve();
+let persistenceAsked = false;
 
 function syncFiles(populate) {
   return new Promise((resolve, reject) => {
@@ -49,15 +63,34 @@ function syncFiles(populate) {
   });
 }
 
-// Saves the folder; calls come one after another, each waiting for the one before.
-function saveFiles() {
+// Saves the folder; calls come one after another, each waiting for the one before. The first
+// save of a change (not the seeding) asks the browser to keep the files for good.
+function saveFiles(seeding = false) {
   saving = saving.then(() => syncFiles(false)).then(
     () => {
       page.saves += 1;
       listFiles();
+      if (!seeding && !persistenceAsked) {
+        persistenceAsked = true;
+        return askPersistence();
+      }
     },
     error => say('The files could not be saved in this browser: ' + error));
   return saving;
+}
+
+// A browser may clear a site's storage when it runs short of space, unless it has granted it
+// persistence: the page says so when it has not.
+async function askPersistence() {
+  const storage = navigator.storage;
+  let kept = false;
+  try {
+    kept = !!storage && !!storage.persist && ((await storage.persisted()) || (await storage.persist()));
+  } catch (error) {
+    kept = false;
+  }
+  document.getElementById('not-kept').hidden = kept;
+  page.asked = true;
 }
 
 function folderFiles() {
@@ -96,34 +129,65 @@ async function seedFolder() {
     const reply = await fetch('data/' + programName + '/' + name);
     if (!reply.ok) throw new Error('cannot fetch the shipped file ' + name);
     module.FS.writeFile(folder + '/' + name, new Uint8Array(await reply.arrayBuffer()));
+    // The shipped file's time, as a copy from a disk keeps it.
+    const shipped = Date.parse(reply.headers.get('Last-Modified'));
+    if (Number.isFinite(shipped)) module.FS.utime(folder + '/' + name, shipped, shipped);
   }
   module.FS.writeFile(folder + '/.seeded', '');
-  await saveFiles();
+  await saveFiles(true);
 }
 
-// A name the program can open: a bare DOS name, nothing that reaches outside the folder.
-function acceptableName(name) {
-  return /^[^/\\:\0]{1,255}$/.test(name) && name !== '.' && name !== '..' && !name.startsWith('.');
+// A name as the page shows it: control characters as their codes.
+function shownName(name) {
+  return name.replace(/[\0-\x1F\x7F]/g, c => '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0'));
+}
+
+// DOS matches names without regard to the case of their ASCII letters.
+function dosUpper(name) {
+  return name.replace(/[a-z]+/g, letters => letters.toUpperCase());
+}
+
+// Why a file cannot be uploaded, '' when it can: the program opens only names DOS accepts.
+function uploadRefusal(file) {
+  const kMaxBytes = 16 << 20;
+  if (file.size > kMaxBytes) return 'it is over 16 MB';
+  const name = module.allocateUTF8(file.name);
+  try {
+    return module.UTF8ToString(module._pc_web_name_refusal(name));
+  } finally {
+    module._free(name);
+  }
 }
 
 async function uploadFiles(files) {
-  const taken = [], refused = [];
-  const kMaxBytes = 16 << 20;
+  const taken = [], kept = [], refused = [];
   for (const file of files) {
-    if (!acceptableName(file.name) || file.size > kMaxBytes) {
-      refused.push(file.name);
+    const why = uploadRefusal(file);
+    if (why) {
+      refused.push(shownName(file.name) + ' (' + why + ')');
       continue;
     }
-    // An upload replaces the file of the same DOS name, whatever its case.
-    const same = folderFiles().find(n => n.toUpperCase() === file.name.toUpperCase());
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    module.FS.writeFile(folder + '/' + (same || file.name), bytes);
+    // An upload replaces the file of the same DOS name, whatever its case, when the user agrees.
+    const same = folderFiles().find(n => dosUpper(n) === dosUpper(file.name));
+    if (same) {
+      const size = module.FS.stat(folder + '/' + same).size;
+      if (!confirm('Replace ' + same + ' (' + size + ' bytes) in this browser with the uploaded ' +
+                   file.name + ' (' + file.size + ' bytes)?')) {
+        kept.push(same);
+        continue;
+      }
+    }
+    const path = folder + '/' + (same || file.name);
+    module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    module.FS.utime(path, file.lastModified, file.lastModified);
     taken.push(same || file.name);
   }
-  await saveFiles();
-  say((taken.length ? 'Uploaded ' + taken.join(', ') + '. ' : '') +
-      (refused.length ? 'Not uploaded (not a plain file name, or over 16 MB): ' +
-                        refused.join(', ') : ''));
+  if (taken.length) await saveFiles();
+  const said = [];
+  if (taken.length) said.push('Uploaded ' + taken.join(', ') + '.');
+  if (kept.length) said.push('Kept ' + kept.join(', ') + ' as it was.');
+  if (refused.length) said.push('Not uploaded: ' + refused.join('; ') + '.');
+  say(said.join(' '));
 }
 
 async function resetFiles() {
@@ -133,19 +197,32 @@ async function resetFiles() {
   for (const name of module.FS.readdir(folder))
     if (name !== '.' && name !== '..') module.FS.unlink(folder + '/' + name);
   await seedFolder();
+  sayAfterReload('Reset: the files shipped with ' + programName + ' are back.');
   location.reload();
+}
+
+// The download's name, dated as a backup is: roster-files-2027-01-03.zip.
+function downloadName(now) {
+  const two = n => String(n).padStart(2, '0');
+  return programName + '-files-' + now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' +
+         two(now.getDate()) + '.zip';
 }
 
 function downloadFiles() {
   const names = folderFiles();
-  const zip = makeZip(names.map(name => ({name, data: module.FS.readFile(folder + '/' + name)})));
+  const zip = makeZip(names.map(name => {
+    const path = folder + '/' + name;
+    return {name, data: module.FS.readFile(path), time: module.FS.stat(path).mtime};
+  }));
   const link = document.createElement('a');
+  const name = downloadName(new Date());
   link.href = URL.createObjectURL(new Blob([zip], {type: 'application/zip'}));
-  link.download = programName + '-files.zip';
+  link.download = name;
   document.body.appendChild(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  say('Downloaded ' + name + ': ' + names.length + (names.length === 1 ? ' file.' : ' files.'));
 }
 
 // ---- a zip archive of stored (uncompressed) files ----
@@ -166,14 +243,31 @@ function crc32(data) {
   return (c ^ 0xFFFFFFFF) >>> 0;
 }
 
+// A time as a zip entry's DOS time and date (local, two-second steps, from 1980 on).
+function dosTime(when) {
+  const t = when.getFullYear() < 1980 ? new Date(1980, 0, 1) : when;
+  return {
+    time: (t.getHours() << 11) | (t.getMinutes() << 5) | (t.getSeconds() >> 1),
+    date: ((t.getFullYear() - 1980) << 9) | ((t.getMonth() + 1) << 5) | t.getDate(),
+  };
+}
+
+// The "extended timestamp" extra field: the modification time in UTC seconds.
+function unixTimeField(when) {
+  const field = new DataView(new ArrayBuffer(9));
+  field.setUint16(0, 0x5455, true);
+  field.setUint16(2, 5, true);
+  field.setUint8(4, 1);
+  field.setUint32(5, Math.max(0, Math.floor(when.getTime() / 1000)), true);
+  return new Uint8Array(field.buffer);
+}
+
 function makeZip(files) {
-  const now = new Date();
-  const time = (now.getHours() << 11) | (now.getMinutes() << 5) | (now.getSeconds() >> 1);
-  const date = ((now.getFullYear() - 1980) << 9) | ((now.getMonth() + 1) << 5) | now.getDate();
   const parts = [], central = [];
   let offset = 0;
   for (const f of files) {
     const name = new TextEncoder().encode(f.name), crc = crc32(f.data);
+    const {time, date} = dosTime(f.time), extra = unixTimeField(f.time);
     const local = new DataView(new ArrayBuffer(30));
     local.setUint32(0, 0x04034B50, true);
     local.setUint16(4, 20, true);
@@ -183,6 +277,7 @@ function makeZip(files) {
     local.setUint32(18, f.data.length, true);
     local.setUint32(22, f.data.length, true);
     local.setUint16(26, name.length, true);
+    local.setUint16(28, extra.length, true);
     const entry = new DataView(new ArrayBuffer(46));
     entry.setUint32(0, 0x02014B50, true);
     entry.setUint16(4, 20, true);
@@ -193,10 +288,11 @@ function makeZip(files) {
     entry.setUint32(20, f.data.length, true);
     entry.setUint32(24, f.data.length, true);
     entry.setUint16(28, name.length, true);
+    entry.setUint16(30, extra.length, true);
     entry.setUint32(42, offset, true);
-    parts.push(new Uint8Array(local.buffer), name, f.data);
-    central.push(new Uint8Array(entry.buffer), name);
-    offset += 30 + name.length + f.data.length;
+    parts.push(new Uint8Array(local.buffer), name, extra, f.data);
+    central.push(new Uint8Array(entry.buffer), name, extra);
+    offset += 30 + name.length + extra.length + f.data.length;
   }
   const centralSize = central.reduce((n, p) => n + p.length, 0);
   const end = new DataView(new ArrayBuffer(22));
@@ -349,9 +445,21 @@ function movePointer(x, y) {
 }
 page.movePointer = movePointer;
 
+// The one chord the page keeps while the screen has the focus: Ctrl+F12 moves the focus to the
+// buttons above it. F12 never reaches the PC (the window keeps it for screenshots), and the
+// browser has it alone only for its developer tools.
+function leavesTheScreen(e) {
+  return e.code === 'F12' && e.ctrlKey && !e.altKey && !e.shiftKey && !e.metaKey;
+}
+
 page.canvas.addEventListener('keydown', e => {
+  if (leavesTheScreen(e)) {
+    e.preventDefault();
+    document.querySelector('#tools button:not([hidden])').focus();
+    return;
+  }
   if (e.code === 'F12') return;  // the browser's developer tools
-  e.preventDefault();  // F1, F5, Tab, Backspace and the rest belong to the program
+  e.preventDefault();  // F1, F5, Tab, Backspace, Esc and the rest belong to the program
   pressKey(e);
 });
 
@@ -411,20 +519,43 @@ async function start(args) {
   if (!module.FS.analyzePath(folder + '/.seeded').exists) await seedFolder();
   module.FS.chdir(folder);
   listFiles();
-  for (const id of ['download', 'reset']) document.getElementById(id).disabled = false;
-  document.getElementById('upload').disabled = false;
-  say('');
+  for (const id of ['download', 'reset', 'upload-button'])
+    document.getElementById(id).disabled = false;
+  say(saidBeforeReload());
   page.canvas.focus();
   module.callMain(args);
 }
 
 async function restart() {
   await saving;
+  sayAfterReload(programName + ' started again.');
   location.reload();
 }
 
+function fullscreen() {
+  document.getElementById('screen').requestFullscreen().then(
+    () => {
+      page.canvas.focus();
+      say('Fullscreen: the browser leaves it at Esc.');
+    },
+    () => say('This browser did not allow fullscreen here.'));
+}
+
+// The file controls, only for a program that has a folder of files.
+function showFileControls(shown) {
+  for (const id of ['download', 'upload-button', 'reset', 'files'])
+    document.getElementById(id).hidden = !shown;
+}
+
+// A program's normal end is an exception that emscripten throws out of the last wait it wakes
+// from; the page has shown that end already (`ended`), so the browser need not report it.
+window.addEventListener('unhandledrejection', e => {
+  if (page.exit && e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+});
+
 async function main() {
-  for (const id of ['download', 'reset', 'upload']) document.getElementById(id).disabled = true;
+  for (const id of ['download', 'reset', 'upload-button'])
+    document.getElementById(id).disabled = true;
   const programs = await (await fetch('programs.json')).json();
   programInfo = programs.find(p => p.name === programName);
   if (!programInfo) {
@@ -440,15 +571,15 @@ async function main() {
   note.textContent = programInfo.note || '';
   note.hidden = !programInfo.note;
   document.getElementById('download').textContent = programInfo.download;
-  document.getElementById('fullscreen').onclick = () => {
-    document.getElementById('screen').requestFullscreen().then(() => page.canvas.focus(),
-                                                               () => {});
-  };
+  showFileControls(programInfo.files.length > 0);
+  document.getElementById('fullscreen').onclick = fullscreen;
   document.getElementById('restart').onclick = restart;
   document.getElementById('again').onclick = restart;
   document.getElementById('download').onclick = downloadFiles;
   document.getElementById('reset').onclick = () => resetFiles().catch(e => say(String(e)));
-  document.getElementById('upload').onchange = e => {
+  const upload = document.getElementById('upload');
+  document.getElementById('upload-button').onclick = () => upload.click();
+  upload.onchange = e => {
     uploadFiles([...e.target.files]).catch(error => say(String(error)));
     e.target.value = '';
   };

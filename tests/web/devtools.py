@@ -85,7 +85,7 @@ NAMED_KEYS = {
     "End": ("End", "End", 35, ""), "PgUp": ("PageUp", "PageUp", 33, ""),
     "PgDn": ("PageDown", "PageDown", 34, ""), "Ins": ("Insert", "Insert", 45, ""),
     "Del": ("Delete", "Delete", 46, ""),
-    **{f"F{n}": (f"F{n}", f"F{n}", 111 + n, "") for n in range(1, 11)},
+    **{f"F{n}": (f"F{n}", f"F{n}", 111 + n, "") for n in range(1, 13)},
 }
 
 
@@ -106,6 +106,9 @@ class Page:
         self.ws = websocket.create_connection(url, timeout=60, suppress_origin=True)
         self.ids = itertools.count(1)
         self.events = []
+        # The page's confirmations: what they asked, and the answer they get.
+        self.dialogs = []
+        self.answer = True
 
     def call(self, method, **params):
         id = next(self.ids)
@@ -113,10 +116,10 @@ class Page:
         while True:
             message = json.loads(self.ws.recv())
             if message.get("method") == "Page.javascriptDialogOpening":
-                # The page's confirmations are answered yes.
+                self.dialogs.append(message["params"]["message"])
                 self.ws.send(json.dumps({"id": next(self.ids),
                                          "method": "Page.handleJavaScriptDialog",
-                                         "params": {"accept": True}}))
+                                         "params": {"accept": self.answer}}))
                 continue
             if message.get("id") == id:
                 if "error" in message:
@@ -172,15 +175,16 @@ class Page:
         node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
         self.call("DOM.setFileInputFiles", nodeId=node, files=[str(p) for p in paths])
 
-    def key(self, name):
+    def key(self, name, shift=False, ctrl=False):
         key, code, vk, text = key_event(name)
+        modifiers = (8 if shift else 0) | (2 if ctrl else 0)
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
-                "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk}
+                "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers}
         if text:
             down["text"] = down["unmodifiedText"] = text
         self.call("Input.dispatchKeyEvent", **down)
         self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
-                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk, modifiers=modifiers)
 
     def keys(self, names, pause=0.03):
         for name in names:
@@ -246,6 +250,7 @@ class Browser:
         self.page = Page(url)
         self.page.call("Page.enable")
         self.page.call("Runtime.enable")
+        self.page.call("Log.enable")
         return self
 
     def __exit__(self, *exc):

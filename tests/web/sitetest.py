@@ -29,8 +29,13 @@ class SiteTest(unittest.TestCase):
 
     def open(self, program, fresh=True, host="127.0.0.1"):
         """Opens the program's page; `fresh` resets its folder to the shipped files first."""
+        self.page.answer = True
         self.page.goto(self.site.url(f"play.html?program={program}", host))
-        self.page.wait_for("window.pcSite.firstFrameMs !== null", what="the first frame")
+        try:
+            self.page.wait_for("window.pcSite.firstFrameMs !== null", what="the first frame")
+        except AssertionError:
+            raise AssertionError(f"no first frame of {program}: " + self.page.evaluate(
+                "JSON.stringify([pcSite.exit, document.getElementById('status').textContent])"))
         if fresh:
             self.page.new_page_after(lambda: self.page.click("#reset"))  # confirmed; reloads
 

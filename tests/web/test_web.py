@@ -4,6 +4,8 @@ native headless dump), roster's class files survive reloads and leaving the page
 loaded and downloads give the bytes back, an idle menu costs no CPU, and a run-time error is
 shown on the page."""
 
+import datetime
+import os
 import re
 import tempfile
 import time
@@ -14,7 +16,7 @@ from pathlib import Path
 from devtools import INSECURE_HOST
 from pcrun import DATA_DIR, run
 from roster.rosterkit import class_file
-from sitetest import SiteTest
+from sitetest import SITE, SiteTest
 from vgapicture import render
 
 ADD_AARDVARK = ["S", "Enter", "Enter", *"Aardvark", "Enter", *"Ann", "Enter", *"11111111",
@@ -53,6 +55,45 @@ class WebTest(SiteTest):
 
     def saves(self):
         return self.page.evaluate("window.pcSite.saves")
+
+    def status(self):
+        return self.page.evaluate("document.getElementById('status').textContent")
+
+    def shown(self, selector):
+        return self.page.evaluate(f"(() => {{ const e = document.querySelector('{selector}'); "
+                                  "return !!e && e.getClientRects().length > 0; })()")
+
+    def files(self):
+        """The folder's files as the page lists them: {name: size}."""
+        items = self.page.evaluate("[...document.querySelectorAll('#file-list li')]"
+                                   ".map(li => li.textContent)")
+        return {m[1]: int(m[2]) for m in (re.match(r"(.*) \((\d+) bytes\)", i) for i in items)}
+
+    def buttons(self):
+        """The names of the focusable buttons in the page's accessibility tree."""
+        nodes = self.page.call("Accessibility.getFullAXTree")["nodes"]
+        names = []
+        for n in nodes:
+            props = {p["name"]: p["value"].get("value") for p in n.get("properties", [])}
+            if n.get("role", {}).get("value") == "button" and props.get("focusable"):
+                names.append(n["name"]["value"])
+        return names
+
+    def focused(self):
+        return self.page.evaluate("document.activeElement.id")
+
+    def console_problems(self):
+        """The errors and uncaught exceptions the console showed since the last call."""
+        events, self.page.events[:] = list(self.page.events), []
+        problems = []
+        for e in events:
+            if e.get("method") == "Runtime.exceptionThrown":
+                d = e["params"]["exceptionDetails"]
+                problems.append(d["text"] + " " + d.get("exception", {}).get("description", ""))
+            elif e.get("method") == "Log.entryAdded" and e["params"]["entry"]["level"] == "error":
+                problems.append(e["params"]["entry"]["text"] + " " +
+                                e["params"]["entry"].get("url", ""))
+        return problems
 
     def test_roster_text_screen_equals_the_window_picture_of_the_dump(self):
         keys = ["F", "Enter"]
@@ -165,6 +206,61 @@ class WebTest(SiteTest):
             self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
             to_landing_page()
 
+    def test_every_control_is_reached_and_worked_by_the_keyboard(self):
+        self.open("roster")
+        self.assertEqual(self.status(), "Reset: the files shipped with roster are back.")
+        self.assertEqual(self.focused(), "canvas")
+        # Tab, Shift+Tab and Esc are the program's while its screen has the focus.
+        for key, shift in (("Tab", False), ("Tab", True), ("Esc", False)):
+            self.page.key(key, shift=shift)
+            self.assertEqual(self.focused(), "canvas", (key, shift))
+        self.assertIn("Ctrl+F12", self.page.evaluate("document.getElementById('leave')"
+                                                     ".textContent"))
+        self.page.key("F12", ctrl=True)
+        walk = [self.focused()]
+        while walk[-1] != "canvas" and len(walk) < 10:
+            self.page.key("Tab")
+            walk.append(self.focused())
+        self.assertEqual(walk, ["fullscreen", "restart", "download", "upload-button", "reset",
+                                "canvas"])
+        self.assertEqual(self.buttons(), ["Fullscreen", "Restart", "Download class files",
+                                          "Upload files", "Reset"])
+        # Enter on Upload opens the browser's file chooser.
+        self.page.call("Page.setInterceptFileChooserDialog", enabled=True)
+        try:
+            self.page.evaluate("document.getElementById('upload-button').focus()")
+            self.page.key("Enter")
+            end = time.monotonic() + 10
+            while not any(e.get("method") == "Page.fileChooserOpened" for e in self.page.events):
+                self.assertLess(time.monotonic(), end, "the file chooser opened")
+                self.page.evaluate("1")
+                time.sleep(0.05)
+        finally:
+            self.page.call("Page.setInterceptFileChooserDialog", enabled=False)
+
+    def test_file_controls_only_where_the_program_has_files(self):
+        for program, has_files in (("surfview", True), ("orbits", False), ("mousetest", False)):
+            with self.subTest(program=program):
+                self.open(program, fresh=has_files)
+                file_buttons = {"Download files", "Upload files", "Reset"}
+                self.assertEqual(file_buttons <= set(self.buttons()), has_files)
+                self.assertEqual(file_buttons & set(self.buttons()) != set(), has_files)
+                self.assertEqual(self.shown("#files"), has_files)
+
+    def test_a_normal_end_and_the_landing_page_leave_a_clean_console(self):
+        self.page.goto(self.site.url("index.html"))
+        self.page.wait_for("[...document.images].every(i => i.complete)")
+        self.console_problems()  # what earlier tests left
+        self.page.goto(self.site.url("index.html"))
+        self.page.wait_for("[...document.images].every(i => i.complete)")
+        self.open("mousetest", fresh=False)
+        self.page.key("Enter")
+        exit = self.page.wait_for("window.pcSite.exit", what="mousetest's end")
+        self.assertEqual(exit["code"], 0)
+        time.sleep(0.5)
+        self.page.evaluate("1")
+        self.assertEqual(self.console_problems(), [])
+
     def test_an_uploaded_class_file_loads_and_downloads_byte_for_byte(self):
         uploaded = class_file(["Abbott", "Acosta", "Adler"])
         native = run("roster", script_of(LOAD_FRESHMAN) + "dump list\n",
@@ -172,10 +268,18 @@ class WebTest(SiteTest):
         with tempfile.TemporaryDirectory(prefix="web-files-") as folder:
             path = Path(folder) / "freshman.dat"  # a name in another case replaces the file
             path.write_bytes(uploaded)
+            when = datetime.datetime(2026, 9, 7, 8, 30, 14).timestamp()
+            os.utime(path, (when, when))
             self.open("roster")
+            before = self.files()["FRESHMAN.DAT"]
             saves = self.saves()
+            self.page.dialogs.clear()
             self.page.upload("#upload", [path])
             self.wait_saved(saves)
+            # It asked first, naming the file and both sizes.
+            self.assertEqual(self.page.dialogs, [
+                f"Replace FRESHMAN.DAT ({before} bytes) in this browser with the uploaded "
+                f"freshman.dat ({len(uploaded)} bytes)?"])
             self.page.evaluate("document.getElementById('canvas').focus()")
             self.type(LOAD_FRESHMAN)
             self.assert_canvas_shows(native.dump("list"))
@@ -184,21 +288,76 @@ class WebTest(SiteTest):
             downloads.mkdir()
             self.page.call("Page.setDownloadBehavior", behavior="allow",
                            downloadPath=str(downloads))
+            days = {datetime.date.today()}
             self.page.click("#download")
-            zip_path = downloads / "roster-files.zip"
+            days.add(datetime.date.today())
+            # Named with the day it was made; each entry carries its file's time.
+            names = [downloads / f"roster-files-{day.isoformat()}.zip" for day in days]
             end = time.monotonic() + 15
-            while not zip_path.exists() and time.monotonic() < end:
+            while not any(p.exists() for p in names) and time.monotonic() < end:
                 time.sleep(0.1)
             time.sleep(0.3)
+            zip_path = next(p for p in names if p.exists())
+            self.assertRegex(self.status(), rf"^Downloaded {zip_path.name}: 8 files\.$")
             with zipfile.ZipFile(zip_path) as z:
                 self.assertIsNone(z.testzip())
                 got = {name: z.read(name) for name in z.namelist()}
+                times = {name: z.getinfo(name).date_time for name in z.namelist()}
+        self.assertEqual(times.pop("FRESHMAN.DAT"), (2026, 9, 7, 8, 30, 14))
+        for name, stamp in times.items():
+            shipped = (Path(SITE) / "data" / "roster" / name).stat().st_mtime
+            got_time = datetime.datetime(*stamp).timestamp()
+            self.assertLessEqual(abs(got_time - shipped), 2, name)
         self.assertEqual(got.pop("FRESHMAN.DAT"), uploaded)
         for name, data in got.items():
             self.assertEqual(data, (DATA_DIR / name).read_bytes(), name)
         self.assertEqual(sorted(got), sorted(["SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT",
                                               "MainMenu.HLP", "AddStud.HLP", "AutoSave.HLP",
                                               "Changedr.HLP"]))
+
+    def test_uploads_take_only_dos_names_and_ask_before_replacing(self):
+        refused = {"A\x1b]0;X\x07.DAT": "control characters", "ROSTERFILE.DAT": "8 characters",
+                   "NUL": "device", "com1.txt": "device", "A.B.C": "one dot",
+                   "ŁÓDŹ.DAT": "no character Ł", "NOTES.TEXT": "1 to 3"}
+        with tempfile.TemporaryDirectory(prefix="web-names-") as folder:
+            paths = []
+            for name in [*refused, "NOTES.TXT", "junior.dat"]:
+                paths.append(Path(folder) / name)
+                paths[-1].write_bytes(b"1234")
+            self.open("roster")
+            before = self.files()
+            saves = self.saves()
+            self.page.answer = False  # JUNIOR.DAT is kept
+            self.page.upload("#upload", paths)
+            self.wait_saved(saves)
+        self.assertEqual(self.files(), {**before, "NOTES.TXT": 4})
+        said = self.status()
+        self.assertTrue(said.startswith("Uploaded NOTES.TXT. Kept JUNIOR.DAT as it was. "
+                                        "Not uploaded: "), said)
+        self.assertNotIn("\x1b", said)
+        for name, why in refused.items():
+            shown = name.replace("\x1b", "\\x1b").replace("\x07", "\\x07")
+            self.assertRegex(said, re.escape(shown) + r" \([^)]*" + re.escape(why), name)
+
+    def test_the_page_says_when_the_browser_may_clear_the_files(self):
+        # The first save of a change asks the browser to keep the files for good. Each case on
+        # an origin of its own, as a browser keeps a grant; an origin that is not secure has no
+        # storage manager to ask.
+        for host, setting, said in (("localhost", "denied", True), (INSECURE_HOST, None, True),
+                                    ("127.0.0.1", "granted", False)):
+            with self.subTest(host=host):
+                if setting:
+                    self.page.call("Browser.setPermission", setting=setting,
+                                   origin=self.site.url(host=host)[:-1],
+                                   permission={"name": "persistent-storage"})
+                self.open("roster", host=host)
+                self.assertFalse(self.shown("#not-kept"), "nothing said before a change")
+                saves = self.saves()
+                self.type(ADD_AARDVARK)
+                self.wait_saved(saves)
+                self.page.wait_for("window.pcSite.asked", what="the browser asked")
+                self.assertEqual(self.shown("#not-kept"), said)
+        self.page.call("Browser.resetPermissions")
 
     def test_the_menu_sitting_idle_costs_almost_no_cpu(self):
         self.open("roster")
