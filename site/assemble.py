@@ -76,11 +76,11 @@ stay in this browser; Download and Upload on a program's page move them in and o
 def icons(native, out):
     """The package's icons into OUT/icons/SIZE/; their (path, size) by program."""
     found = {}
-    for png in sorted((native / "packaging" / "icons").glob("*x*/pc-suite-*.png")):
+    for png in sorted((native / "packaging" / "icons").glob("*x*/org.pcsuite.*.png")):
         size = png.parent.name
         (out / "icons" / size).mkdir(parents=True, exist_ok=True)
         shutil.copy(png, out / "icons" / size / png.name)
-        program = png.stem.removeprefix("pc-suite-")
+        program = png.stem.removeprefix("org.pcsuite.")
         found.setdefault(program, []).append((f"icons/{size}/{png.name}", size))
     return found
 

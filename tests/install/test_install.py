@@ -67,22 +67,58 @@ class Installed(unittest.TestCase):
             self.assertTrue(os.access(self.usr / "lib/pc-suite" / name, os.X_OK), name)
         share = self.usr / "share"
         for program in PROGRAMS:
-            self.assertTrue((share / f"applications/pc-suite-{program}.desktop").is_file())
-            self.assertTrue((share / f"metainfo/pc-suite-{program}.metainfo.xml").is_file())
+            app = f"org.pcsuite.{program}"
+            self.assertTrue((share / f"applications/{app}.desktop").is_file())
+            self.assertTrue((share / f"metainfo/{app}.metainfo.xml").is_file())
             self.assertTrue((share / f"man/man6/pc-suite-{program}.6.gz").is_file())
-            for size in (256, 64, 48):
-                icon = share / f"icons/hicolor/{size}x{size}/apps/pc-suite-{program}.png"
+            self.assertTrue((share / f"icons/hicolor/scalable/apps/{app}.svg").is_file())
+            for size in (16, 24, 32, 48, 64, 128, 256):
+                icon = share / f"icons/hicolor/{size}x{size}/apps/{app}.png"
                 self.assertEqual(icon.read_bytes()[16:24],
                                  size.to_bytes(4, "big") * 2, icon)  # the PNG's width, height
+            shot = share / f"pc-suite/screenshots/{app}.png"
+            self.assertEqual(shot.read_bytes()[16:24], (1280).to_bytes(4, "big") +
+                             (960).to_bytes(4, "big"), shot)  # 4:3
         self.assertTrue((share / "man/man6/pc-suite.6.gz").is_file())
         self.assertTrue((share / "man/man1/pc-suite-classfile.1.gz").is_file())
-        for doc in ("README.md", "LICENSE", "copyright", "changelog.gz"):
+        for doc in ("README.md", "copyright", "changelog.gz"):
             self.assertTrue((share / "doc/pc-suite" / doc).is_file(), doc)
         for name in ("FRESHMAN.DAT", "SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT"):
             self.assertTrue((share / "pc-suite/roster/sample" / name).is_file(), name)
         self.assertTrue((share / "pc-suite/roster/MainMenu.HLP").is_file())
         self.assertTrue((share / "pc-suite/surfview/BOX.DAT").is_file())
         self.assertTrue((share / "pc-suite/skyintro/STARS.PIC").is_file())
+
+    def test_a_software_centre_takes_every_entry(self):
+        share = self.usr / "share"
+        changelog = (Path(__file__).resolve().parents[2] / "debian/changelog").read_text()
+        newest = changelog.split(" (", 1)[1].split(")", 1)[0]
+        for program in PROGRAMS:
+            app = f"org.pcsuite.{program}"
+            with self.subTest(program=program):
+                entry, info = share / f"applications/{app}.desktop", share / f"metainfo/{app}.metainfo.xml"
+                if shutil.which("desktop-file-validate"):
+                    p = subprocess.run(["desktop-file-validate", "--no-hints", str(entry)],
+                                       capture_output=True, text=True)
+                    self.assertEqual(p.stdout + p.stderr, "")
+                if shutil.which("appstreamcli"):
+                    p = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
+                                        str(info)], capture_output=True, text=True)
+                    self.assertEqual(p.returncode, 0, p.stdout)
+                    self.assertNotIn("\nI:", p.stdout)
+                text = info.read_text()
+                self.assertIn(f'<release version="{newest}"', text)  # from the changelog
+                self.assertIn(f"screenshots/{app}.png</image>", text)
+                # The window's class is the id, and the old name still leads to the entry.
+                entry_text = entry.read_text()
+                self.assertIn(f"X-Flatpak-RenamedFrom=pc-suite-{program}.desktop;", entry_text)
+                if program != "roster":
+                    self.assertIn(f"StartupWMClass={app}\n", entry_text)
+                # One main category, first.
+                categories = entry_text.split("Categories=")[1].split("\n")[0].rstrip(";")
+                main = {"Office", "Education", "Utility", "Science", "Game", "Graphics",
+                        "Development", "System", "Network", "AudioVideo", "Settings"}
+                self.assertEqual(len(main & set(categories.split(";"))), 1, categories)
 
     def test_every_program_runs_in_its_own_seeded_data_folder(self):
         home = scratch(self, "home-")

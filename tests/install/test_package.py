@@ -1,4 +1,5 @@
-"""The Debian package CPack makes: its layout, its Depends, and lintian's verdict."""
+"""The Debian package debian/ makes (dpkg-buildpackage, in a copy of the source): its layout, its
+Depends, and lintian's verdict at its most pedantic."""
 
 import os
 import shutil
@@ -7,22 +8,35 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from pcrun import BIN_DIR, SANITIZED
+from pcrun import SANITIZED
 
-BUILD_DIR = BIN_DIR.parent
-CPACK = os.environ.get("PC_CPACK", "cpack")
+SOURCE = Path(__file__).resolve().parents[2]
 PROGRAMS = ("roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest")
 
 
+def source_files():
+    """The source tree's files as git knows them (tracked and new, not ignored)."""
+    out = subprocess.run(["git", "-C", str(SOURCE), "ls-files", "-co", "--exclude-standard", "-z"],
+                         capture_output=True, check=True).stdout
+    return [name for name in out.decode().split("\0") if name and (SOURCE / name).is_file()]
+
+
 @unittest.skipIf(SANITIZED, "the package is made of the normal build")
+@unittest.skipUnless(shutil.which("dpkg-buildpackage") and shutil.which("dh") and
+                     shutil.which("git"), "dpkg-dev, debhelper or git is not installed")
 class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.out = Path(tempfile.mkdtemp(prefix="deb-"))
-        p = subprocess.run([CPACK, "-G", "DEB", "-B", str(cls.out)], cwd=BUILD_DIR,
+        tree = cls.out / "pc-suite"
+        for name in source_files():
+            (tree / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(SOURCE / name, tree / name)
+        env = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={os.cpu_count() or 2}")
+        p = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=tree, env=env,
                            capture_output=True, text=True)
-        assert p.returncode == 0, p.stdout + p.stderr
-        cls.deb = next(cls.out.glob("pc-suite_*.deb"))
+        assert p.returncode == 0, (p.stdout + p.stderr)[-4000:]
+        cls.deb = next(cls.out.glob("pc-suite_*_amd64.deb"))
 
     @classmethod
     def tearDownClass(cls):
@@ -41,9 +55,11 @@ class Package(unittest.TestCase):
                     "/usr/lib/pc-suite/modules/pc_display_window.so"}
         for program in PROGRAMS:
             expected |= {f"/usr/lib/pc-suite/{program}",
-                         f"/usr/share/applications/pc-suite-{program}.desktop",
-                         f"/usr/share/metainfo/pc-suite-{program}.metainfo.xml",
-                         f"/usr/share/icons/hicolor/256x256/apps/pc-suite-{program}.png",
+                         f"/usr/share/applications/org.pcsuite.{program}.desktop",
+                         f"/usr/share/metainfo/org.pcsuite.{program}.metainfo.xml",
+                         f"/usr/share/icons/hicolor/scalable/apps/org.pcsuite.{program}.svg",
+                         f"/usr/share/icons/hicolor/16x16/apps/org.pcsuite.{program}.png",
+                         f"/usr/share/pc-suite/screenshots/org.pcsuite.{program}.png",
                          f"/usr/share/man/man6/pc-suite-{program}.6.gz"}
         self.assertEqual(expected - files, set())
         # Everything lies under /usr: nothing in /etc, /var or a home.
@@ -76,30 +92,12 @@ class Package(unittest.TestCase):
                             needed(lib / "modules/pc_display_window.so")))
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
-    def test_lintian_finds_no_error_or_warning(self):
-        p = subprocess.run(["lintian", "--no-tag-display-limit", str(self.deb)],
-                           capture_output=True, text=True)
-        tags = [line for line in p.stdout.splitlines() if line[:2] in ("E:", "W:")]
+    def test_lintian_finds_nothing_even_pedantic(self):
+        changes = next(self.out.glob("pc-suite_*.changes"))
+        p = subprocess.run(["lintian", "--pedantic", "--display-info", "--tag-display-limit", "0",
+                            str(changes)], capture_output=True, text=True)
+        tags = [line for line in p.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:")]
         self.assertEqual(tags, [], p.stdout)
-
-    def test_desktop_entries_and_metainfo_validate(self):
-        root = self.out / "root"
-        subprocess.run(["dpkg-deb", "-x", str(self.deb), str(root)], check=True)
-        share = root / "usr/share"
-        if shutil.which("desktop-file-validate"):
-            for entry in (share / "applications").iterdir():
-                p = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True,
-                                   text=True)
-                errors = [l for l in p.stdout.splitlines() if "error:" in l or "warning:" in l]
-                self.assertEqual(errors, [], entry.name)
-        if shutil.which("appstreamcli"):
-            for info in (share / "metainfo").iterdir():
-                p = subprocess.run(["appstreamcli", "validate", "--no-net", "--format", "yaml",
-                                    str(info)], capture_output=True, text=True)
-                # The ids are the desktop entries' names, not reverse domain names: that one
-                # warning stands (see the README).
-                issues = [l for l in p.stdout.splitlines() if "severity: error" in l]
-                self.assertEqual(issues, [], p.stdout)
 
 
 if __name__ == "__main__":

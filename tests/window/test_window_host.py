@@ -87,8 +87,8 @@ class WindowHostTest(WindowCase):
         p = self.x.start("mousetest", self.workdir)
         wid = self.x.wait_window("mousetest")
         # Its class, which desktop entries match it by, and the icon the build drew.
-        self.assertIn(wid, self.x.xdotool("search", "--class", "^pc-suite-mousetest$").split())
-        drawn = (BIN_DIR.parent / "packaging/icons/64x64/pc-suite-mousetest.png").exists()
+        self.assertIn(wid, self.x.xdotool("search", "--class", "^org\\.pcsuite\\.mousetest$").split())
+        drawn = (BIN_DIR.parent / "packaging/icons/64x64/org.pcsuite.mousetest.png").exists()
         if drawn:  # set just after the window is made: a slow build's may come a moment later
             self.wait_for("the icon", lambda: self.x.icon_size(wid) == (64, 64))
         else:

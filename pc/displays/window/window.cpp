@@ -228,7 +228,7 @@ void set_icon(SDL_Window* window, const std::string& program) {
     if (n <= 0) return;
     std::string dir(exe, size_t(n));
     dir.erase(dir.rfind('/'));
-    const std::string name = "/pc-suite-" + program + ".png";
+    const std::string name = "/" PC_SUITE_ID_PREFIX "." + program + ".png";
     for (const std::string& path : {dir + "/../packaging/icons/64x64" + name,
                                     dir + "/../../share/icons/hicolor/64x64/apps" + name}) {
         int w = 0, h = 0;
@@ -275,7 +275,7 @@ bool Host::open(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The class desktop entries match the window by (StartupWMClass); a user's own stays.
-    const std::string wm_class = "pc-suite-" + program_;
+    const std::string wm_class = PC_SUITE_ID_PREFIX "." + program_;
     setenv("SDL_VIDEO_X11_WMCLASS", wm_class.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", wm_class.c_str(), 0);
     const auto set = [](const char* name) {

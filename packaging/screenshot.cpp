@@ -1,11 +1,11 @@
-// Makes a program's icon from one of its own headless dumps: the screen drawn as the window
-// draws it (text with the VGA font, mode 13h through the DAC, the mouse pointer when shown), a
-// square of it shrunk to SIZE x SIZE by averaging, written as an RGB PNG.
+// Makes a program's screenshot for its metainfo from one of its own headless dumps: the screen
+// drawn as the window draws it (text with the VGA font, mode 13h through the DAC, the mouse
+// pointer when shown), scaled by area to WIDTH x WIDTH * 3 / 4 as the window shows it, written
+// as an RGB PNG.
 //
-//   icon DUMP X Y WIDTH HEIGHT SIZE OUTPUT
+//   screenshot DUMP WIDTH OUTPUT
 //
-// DUMP is the dump's path without .json; X Y WIDTH HEIGHT the part of the drawn screen to take,
-// in its pixels (720x400 for text, 320x200 for graphics), chosen square on the 4:3 screen.
+// DUMP is the dump's path without .json.
 #include <png.h>
 
 #include <algorithm>
@@ -21,6 +21,8 @@
 #include "pc/cp437.h"
 #include "pc/display/picture.h"
 #include "pc/display/psf.h"
+#include "pc/scale/area_scale.h"
+#include "pc/video.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ using pc::display::Picture;
 using pc::display::Snapshot;
 
 [[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "icon: %s\n", message.c_str());
+    std::fprintf(stderr, "screenshot: %s\n", message.c_str());
     std::exit(1);
 }
 
@@ -83,7 +85,7 @@ void read_text(const std::string& json, Snapshot& screen) {
                 static_cast<uint8_t>(std::stoi(attrs[y].substr(x * 2, 2), nullptr, 16));
         }
     }
-    screen.cursor.start = 0x20;  // an icon shows no cursor
+    screen.cursor.start = 0x20;  // a screenshot shows no cursor
 }
 
 // The framebuffer bytes of a dump's 8-bit indexed PNG: its palette indexes, read untouched.
@@ -127,32 +129,23 @@ void read_graphics(const std::string& json, const std::string& png_path, Snapsho
     read_pixels(png_path, screen.pixels);
 }
 
-void write_icon(const Picture& picture, int x0, int y0, int width, int height, int size,
-                const std::string& path) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(size) * size * 3);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            // The source rectangle of this icon pixel, averaged.
-            const int sx0 = x0 + x * width / size, sx1 = x0 + (x + 1) * width / size;
-            const int sy0 = y0 + y * height / size, sy1 = y0 + (y + 1) * height / size;
-            std::array<long, 3> sum{};
-            long count = 0;
-            for (int sy = sy0; sy < std::max(sy1, sy0 + 1); ++sy) {
-                for (int sx = sx0; sx < std::max(sx1, sx0 + 1); ++sx) {
-                    const pc::DacEntry& c =
-                        picture.palette[picture.pixels[sy * picture.width + sx]];
-                    for (int k = 0; k < 3; ++k) sum[k] += c[k] * 255 / 63;
-                    ++count;
-                }
-            }
-            for (int k = 0; k < 3; ++k) rgb[(y * size + x) * 3 + k] = uint8_t(sum[k] / count);
-        }
+void write_screenshot(const Picture& picture, int width, const std::string& path) {
+    const int height = width * 3 / 4;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const pc::DacEntry& c = picture.palette[size_t(i)];
+        // RGBA bytes: red in the lowest byte.
+        colours[i] = uint32_t(pc::widen_dac(c[2])) << 16 | uint32_t(pc::widen_dac(c[1])) << 8 |
+                     pc::widen_dac(c[0]);
     }
+    std::vector<uint32_t> rgba(size_t(width) * height);
+    pc::display::AreaScaler().draw(picture, colours, width, height, rgba.data(), width);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = image.height = static_cast<png_uint_32>(size);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
         fail(path + ": " + image.message);
     }
 }
@@ -160,11 +153,10 @@ void write_icon(const Picture& picture, int x0, int y0, int width, int height, i
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8) fail("usage: icon DUMP X Y WIDTH HEIGHT SIZE OUTPUT");
+    if (argc != 4) fail("usage: screenshot DUMP WIDTH OUTPUT");
     const std::string dump = argv[1];
-    const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
-    const int width = std::atoi(argv[4]), height = std::atoi(argv[5]);
-    const int size = std::atoi(argv[6]);
+    const int width = std::atoi(argv[2]);
+    if (width < 4 || width > 8192) fail("the width must be 4 to 8192 pixels");
 
     std::ifstream in(dump + ".json", std::ios::binary);
     if (!in) fail("cannot read " + dump + ".json");
@@ -184,10 +176,6 @@ int main(int argc, char** argv) {
     }
     Picture picture;
     pc::display::render(screen, font, pc::display::Blink{}, true, picture);
-    if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > picture.width ||
-        y + height > picture.height || size < 1) {
-        fail("the square to take lies outside the screen");
-    }
-    write_icon(picture, x, y, width, height, size, argv[7]);
+    write_screenshot(picture, width, argv[3]);
     return 0;
 }
