@@ -77,6 +77,12 @@ class WindowState(WindowCase):
                 self.assertTrue(0 <= x and x + w <= SCREEN[0] and 0 <= y and y + h <= SCREEN[1],
                                 (x, y, w, h))
 
+    def test_a_place_written_by_hand_without_a_line_end_is_read(self):
+        self.state_file().write_text("100 60 800 600 0")
+        geometry, code, err = self.open_and_close()
+        self.assertEqual(code, 0, err)
+        self.assertEqual(geometry, (100, 60, 800, 600))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -194,7 +194,7 @@ std::optional<WindowPlace> read_place(const std::string& file) {
     if (file.empty()) return std::nullopt;
     const HostFileText read = read_host_file(file, kMaxPlaceBytes);
     if (!read) return std::nullopt;
-    return parse_place(read.text.substr(0, read.text.find('\n') + 1));
+    return parse_place(read.text.substr(0, read.text.find('\n')));  // its first line
 }
 
 void write_place(const std::string& program, const std::string& file, const WindowPlace& place) {
