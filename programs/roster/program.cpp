@@ -56,7 +56,7 @@ void show_about() {
     const SavedScreen saved;
     draw_window("About", 25, 7, 55, 19, kWhite, kBlack);
     write_at("Talverin", 30, 9, kWhite, kBlack);
-    write_at("Version 2.0", 35, 11, kWhite, kBlack);
+    write_at("Version 2.0", 35, 11, kWhite, kBlack);  // the program's own number, kept
     write_at("Service hours roll", 33, 13, kWhite, kBlack);
     write_at("Rebuilt in C++ for Linux", 29, 15, kWhite, kBlack);
     write_at("Press any key to continue", 28, 17, kWhite, kBlack);

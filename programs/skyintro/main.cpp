@@ -28,7 +28,7 @@ const std::array<std::string_view, 12> intro_text = {
     "D to zoom in and out of the entire map",
     "Press T to toggle labels.  The program",
     "shows the correct speed, size, and",
-    "distance form sun.  Escape quits the",
+    "distance form sun.  Escape quits the",  // "form": the program's own, kept
     "program.",
 };
 

@@ -19,6 +19,8 @@ ViewState State;
 
 void WriteMenu() {
     using pc::crt::write_line;
+    // "What to you", "Hyperbloic Parabolid", "Funtion" and "Dopler" are the program's own
+    // spellings, kept (HACKING.md, kept quirks).
     const char* lines[] = {
         "What to you wish to view?",
         "  1.  Hyperbloic Parabolid      ( Z = X^2-Y^2 )",
