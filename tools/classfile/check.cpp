@@ -94,7 +94,7 @@ int check_command(const Words& words) {
             const Place place{name, i + 1};
             check_fields(recs[i], year, place, findings);
             if (recs[i].id == 0) continue;
-            auto [seen, fresh] = first_place.emplace(recs[i].id, place);
+            auto [seen, fresh] = first_place.emplace(int32_t{recs[i].id}, place);
             if (!fresh) {
                 findings.push_back(at(place) + ": ID " + roster::id_text(recs[i].id) +
                                    " is also on " + at(seen->second));

@@ -49,9 +49,9 @@ Comparison compare(const std::vector<roster::StudentRec>& old,
                    const std::vector<roster::StudentRec>& now, std::vector<std::string>& out) {
     Comparison counts;
     std::map<int32_t, std::deque<const roster::StudentRec*>> before;
-    for (const roster::StudentRec& rec : old) before[rec.id].push_back(&rec);
+    for (const roster::StudentRec& rec : old) before[int32_t{rec.id}].push_back(&rec);
     for (const roster::StudentRec& rec : now) {
-        auto it = before.find(rec.id);
+        auto it = before.find(int32_t{rec.id});
         if (it == before.end() || it->second.empty()) {
             out.push_back("added " + who(rec));
             ++counts.added;
@@ -65,7 +65,7 @@ Comparison compare(const std::vector<roster::StudentRec>& old,
         }
     }
     for (const roster::StudentRec& rec : old) {
-        auto& left = before[rec.id];
+        auto& left = before[int32_t{rec.id}];
         if (!left.empty() && left.front() == &rec) {
             out.push_back("removed " + who(rec));
             left.pop_front();

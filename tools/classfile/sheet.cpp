@@ -274,7 +274,7 @@ Sheet read_sheet(std::string_view bytes, const SheetOptions& options) {
             continue;
         }
         rec.class_year = *year;
-        auto [where, fresh] = line_of_id.emplace(rec.id, line);
+        auto [where, fresh] = line_of_id.emplace(int32_t{rec.id}, line);
         if (!fresh) {
             fail(line, "ID " + roster::id_text(rec.id) + " is on line " +
                            std::to_string(where->second) + " too");
