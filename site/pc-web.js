@@ -445,17 +445,26 @@ function movePointer(x, y) {
 }
 page.movePointer = movePointer;
 
-// The one chord the page keeps while the screen has the focus: Ctrl+F12 moves the focus to the
-// buttons above it. F12 never reaches the PC (the window keeps it for screenshots), and the
-// browser has it alone only for its developer tools.
+// The one chord the page keeps while the screen has the focus: Ctrl+F12 moves the focus on, as
+// Tab does everywhere else. F12 never reaches the PC (the window keeps it for screenshots), and
+// the browser has it alone only for its developer tools.
 function leavesTheScreen(e) {
   return e.code === 'F12' && e.ctrlKey && !e.altKey && !e.shiftKey && !e.metaKey;
+}
+
+// Focuses what Tab would reach after the screen: the next control shown, else the first.
+function focusAfterTheScreen() {
+  const controls = [...document.querySelectorAll('a[href], button, input, summary, [tabindex]')]
+      .filter(c => c.tabIndex >= 0 && !c.disabled && c.getClientRects().length > 0);
+  const at = controls.indexOf(page.canvas);
+  const next = controls.slice(at + 1).concat(controls.slice(0, at))[0];
+  if (next) next.focus();
 }
 
 page.canvas.addEventListener('keydown', e => {
   if (leavesTheScreen(e)) {
     e.preventDefault();
-    document.querySelector('#tools button:not([hidden])').focus();
+    focusAfterTheScreen();
     return;
   }
   if (e.code === 'F12') return;  // the browser's developer tools

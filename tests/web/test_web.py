@@ -69,6 +69,23 @@ class WebTest(SiteTest):
                                    ".map(li => li.textContent)")
         return {m[1]: int(m[2]) for m in (re.match(r"(.*) \((\d+) bytes\)", i) for i in items)}
 
+    def focusable_names(self):
+        """The names of everything the accessibility tree says the keyboard can focus, but the
+        page itself."""
+        nodes = self.page.call("Accessibility.getFullAXTree")["nodes"]
+        return [n["name"]["value"] for n in nodes if not n.get("ignored") and
+                n.get("role", {}).get("value") != "RootWebArea" and
+                any(p["name"] == "focusable" and p["value"].get("value")
+                    for p in n.get("properties", []))]
+
+    def focused_name(self):
+        """The accessibility tree's name of what has the focus."""
+        nodes = self.page.call("Accessibility.getFullAXTree")["nodes"]
+        return next((n["name"]["value"] for n in nodes
+                     if n.get("role", {}).get("value") != "RootWebArea" and
+                     any(p["name"] == "focused" and p["value"].get("value")
+                         for p in n.get("properties", []))), None)
+
     def buttons(self):
         """The names of the focusable buttons in the page's accessibility tree."""
         nodes = self.page.call("Accessibility.getFullAXTree")["nodes"]
@@ -207,7 +224,11 @@ class WebTest(SiteTest):
             to_landing_page()
 
     def test_every_control_is_reached_and_worked_by_the_keyboard(self):
-        self.open("roster")
+        self.open("roster", fresh=False)
+        # Once the site is kept for use offline (which the status line says first), Reset says
+        # what it did after the reload it makes.
+        self.page.wait_for("navigator.serviceWorker.controller !== null", what="the site kept")
+        self.page.new_page_after(lambda: self.page.click("#reset"))
         self.assertEqual(self.status(), "Reset: the files shipped with roster are back.")
         self.assertEqual(self.focused(), "canvas")
         # Tab, Shift+Tab and Esc are the program's while its screen has the focus.
@@ -216,15 +237,17 @@ class WebTest(SiteTest):
             self.assertEqual(self.focused(), "canvas", (key, shift))
         self.assertIn("Ctrl+F12", self.page.evaluate("document.getElementById('leave')"
                                                      ".textContent"))
+        # From the screen, Ctrl+F12 and then Tab go round the whole page, through every
+        # control, back to the screen.
         self.page.key("F12", ctrl=True)
-        walk = [self.focused()]
-        while walk[-1] != "canvas" and len(walk) < 10:
+        walk = [self.focused_name()]
+        while self.focused() != "canvas" and len(walk) < 60:
             self.page.key("Tab")
-            walk.append(self.focused())
-        self.assertEqual(walk, ["fullscreen", "restart", "download", "upload-button", "reset",
-                                "canvas"])
-        self.assertEqual(self.buttons(), ["Fullscreen", "Restart", "Download class files",
-                                          "Upload files", "Reset"])
+            walk.append(self.focused_name())
+        controls = self.focusable_names()
+        self.assertTrue({"Fullscreen", "Restart", "Download class files", "Upload files",
+                         "Reset", "Files in this browser"} <= set(controls), controls)
+        self.assertEqual(sorted(set(walk) - {None}), sorted(set(controls)), walk)
         # Enter on Upload opens the browser's file chooser.
         self.page.call("Page.setInterceptFileChooserDialog", enabled=True)
         try:
