@@ -27,5 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     decoder.expire(now + 10'000'000'000, out);
     if (decoder.deadline_ns()) __builtin_trap();  // nothing waits for ever
+    // Whatever came before, a key typed after the quiet time is that key.
+    out.clear();
+    decoder.feed("q", now + 10'000'000'001, out);
+    if (out.size() != 1 || out[0].key.ch != 'q') __builtin_trap();
     return 0;
 }

@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     bool ok = pc::parse_script(std::string_view(reinterpret_cast<const char*>(data), size), script,
                                error);
-    if (!ok && error.empty()) __builtin_trap();  // a refusal always says why
+    if (!ok && error.empty()) __builtin_trap();         // a refusal always says why
+    for (const pc::ScriptCommand& c : script.commands)  // no idle that spins for hours
+        if (c.kind == pc::ScriptCommand::Kind::idle && c.count > pc::kMaxIdlePolls)
+            __builtin_trap();
     if (holds_control(error)) __builtin_trap();
     if (holds_control(pc::quoted(std::string_view(reinterpret_cast<const char*>(data), size))))
         __builtin_trap();
