@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace pc {
 
@@ -26,20 +27,35 @@ bool write_png(int fd, const PngPicture& picture, std::string& error) {
         return false;
     }
     png_init_io(png, out);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i].red = widen_dac(picture.palette[i][0]);
-        colours[i].green = widen_dac(picture.palette[i][1]);
-        colours[i].blue = widen_dac(picture.palette[i][2]);
+    png_set_IHDR(png, info, picture.width, picture.height, 8,
+                 picture.rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!picture.rgb) {
+        png_color colours[256];
+        for (int i = 0; i < 256; ++i) {
+            colours[i].red = widen_dac(picture.palette[i][0]);
+            colours[i].green = widen_dac(picture.palette[i][1]);
+            colours[i].blue = widen_dac(picture.palette[i][2]);
+        }
+        png_set_PLTE(png, info, colours, 256);
     }
-    png_set_PLTE(png, info, colours, 256);
     if (picture.aspect_x && picture.aspect_y)
         png_set_pHYs(png, info, picture.aspect_x, picture.aspect_y, PNG_RESOLUTION_UNKNOWN);
     png_write_info(png, info);
-    for (int y = 0; y < picture.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(picture.pixels + y * picture.width));
+    std::vector<png_byte> row(picture.rgb ? size_t(picture.width) * 3 : 0);
+    for (int y = 0; y < picture.height; ++y) {
+        if (!picture.rgb) {
+            png_write_row(png, const_cast<png_bytep>(picture.pixels + y * picture.width));
+            continue;
+        }
+        const uint32_t* in = picture.rgb + size_t(y) * picture.width;
+        for (int x = 0; x < picture.width; ++x) {
+            row[size_t(x) * 3] = png_byte(in[x] >> 16);
+            row[size_t(x) * 3 + 1] = png_byte(in[x] >> 8);
+            row[size_t(x) * 3 + 2] = png_byte(in[x]);
+        }
+        png_write_row(png, row.data());
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fclose(out) == 0) return true;

@@ -155,8 +155,8 @@ class WindowHostTest(WindowCase):
         self.x.xdotool("key", "F12")
         png = self.wait_for("the screenshot", lambda: list(shots.glob("*.png")))[0]
         self.wait_for("the title's note", lambda: str(png) in self.x.window_name(wid))
-        width, height, _, _ = read_png(png)
-        self.assertEqual((width, height), (1440, 1080))
+        header = png.read_bytes()[16:26]  # IHDR: width, height, depth, colour type
+        self.assertEqual(header, (1440).to_bytes(4, "big") + (1080).to_bytes(4, "big") + b"\x08\x02")
         menu = (headless.dumps / "menu.txt").read_text(encoding="utf-8")
         self.assertEqual(png.with_suffix(".txt").read_text(encoding="utf-8"), menu)
         # Ctrl+Insert puts the same text on the clipboard.

@@ -15,6 +15,7 @@
 
 #include "pc/host_file.h"
 #include "pc/png.h"
+#include "pc/scale/area_scale.h"
 
 namespace pc::display {
 
@@ -143,6 +144,20 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
         png.height = p.height;
         png.pixels = p.pixels.data();
         png.palette = p.palette.data();
+        // Where the 4:3 shape takes more than whole blocks (text: 2.7 rows a row), the picture is
+        // filtered by area as the window shows it, in true colour.
+        std::vector<uint32_t> rgb;
+        if (!raw && (p.width % picture.width != 0 || p.height % picture.height != 0)) {
+            uint32_t colours[256];
+            for (int i = 0; i < 256; ++i) {
+                const DacEntry& c = picture.palette[size_t(i)];
+                colours[i] = uint32_t(widen_dac(c[0])) << 16 | uint32_t(widen_dac(c[1])) << 8 |
+                             widen_dac(c[2]);
+            }
+            rgb.resize(size_t(p.width) * p.height);
+            AreaScaler().draw(picture, colours, p.width, p.height, rgb.data(), p.width);
+            png.rgb = rgb.data();
+        }
         if (raw) {
             // Pixels per unit across and down: the shown picture is 4:3 whatever its size.
             const uint32_t across = uint32_t(p.width) * 3, down = uint32_t(p.height) * 4;

@@ -1,4 +1,5 @@
-// Writes 8-bit indexed PNG pictures (the dumps' and the screenshots' format).
+// Writes PNG pictures: 8-bit indexed (the dumps' and the screenshots' format), or true colour
+// (a screenshot filtered by area).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,6 +16,9 @@ struct PngPicture {
     const DacEntry* palette = nullptr;  // 256 entries, 6-bit components
     // Pixel aspect for a pHYs chunk (horizontal : vertical), or 0 for none.
     uint32_t aspect_x = 0, aspect_y = 0;
+    // When set, a true-colour picture instead: width * height pixels 0xXXRRGGBB, row by row
+    // (`pixels` and `palette` unused).
+    const uint32_t* rgb = nullptr;
 };
 
 // Writes `picture` through `fd` and closes it; false, with the reason in `error`, when it

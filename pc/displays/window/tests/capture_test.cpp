@@ -109,9 +109,17 @@ TEST(WindowCapture, ScaledShotsAreFourToThreeWithTheTextBeside) {
     const std::string png = read(dir / *name);
     EXPECT_EQ(phys(png), (std::pair<uint32_t, uint32_t>{0, 0}));
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x06\x40\0\0\x04\xb0", 8));  // 1600x1200
+    EXPECT_EQ(png[25], 3);  // whole 5x6 blocks: indexed, as the dumps
     fs::path txt = dir / *name;
     txt.replace_extension(".txt");
     EXPECT_EQ(read(txt), "A \u2500\n");
+    // Text is 2.7 rows a row at 4:3: filtered by area, in true colour.
+    name = write_screenshot(Picture{720, 400, std::vector<uint8_t>(288000, 1), {}}, "",
+                            dir.string(), 1700000000, false, error);
+    ASSERT_TRUE(name) << error;
+    const std::string text_png = read(dir / *name);
+    EXPECT_EQ(text_png.substr(16, 8), std::string("\0\0\x05\xa0\0\0\x04\x38", 8));  // 1440x1080
+    EXPECT_EQ(text_png[25], 2);
     fs::remove_all(dir);
 }
 
