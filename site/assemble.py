@@ -13,6 +13,7 @@ import html
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -25,15 +26,21 @@ STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "offlin
           "favicon.svg"]
 
 
+# The landing page's pictures: 4:3, as the window shows the screen at this width.
+PICTURE_WIDTH = 640
+
+
 def picture(program, native, out):
+    """The program's picture from its headless dump, drawn by the machine's own picture code
+    (the native build's screenshot tool), so that mousetest's shows the pointer too."""
     os.environ["PC_BIN_DIR"] = str(native / "bin")
     os.environ["PC_DATA_DIR"] = str(native / "test-data")
     import pcrun  # reads PC_BIN_DIR and PC_DATA_DIR when imported
-    import vgapicture
     r = pcrun.run(program["name"], program["picture"], args=program.get("picture_args", ()))
     if not r.has_dump("picture"):
         raise SystemExit(f"no picture of {program['name']}: {r.stderr}")
-    vgapicture.write_rgb_png(out, vgapicture.render(r.dump("picture")))
+    subprocess.run([native / "packaging" / "screenshot", r.dumps / "picture", str(PICTURE_WIDTH),
+                    out], check=True)
 
 
 def landing_page(programs):

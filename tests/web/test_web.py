@@ -270,6 +270,31 @@ class WebTest(SiteTest):
                 self.assertEqual(file_buttons & set(self.buttons()) != set(), has_files)
                 self.assertEqual(self.shown("#files"), has_files)
 
+    def test_the_landing_page_shows_each_program_as_the_window_does_mousetest_with_its_pointer(
+            self):
+        self.page.goto(self.site.url("index.html"))
+        self.page.wait_for("[...document.images].every(i => i.complete)")
+        # Each picture 4:3; mousetest's black but for the pointer, its tip at the screen's middle.
+        pictures = self.page.evaluate("""[...document.images].map(i => {
+            const c = document.createElement('canvas');
+            [c.width, c.height] = [i.naturalWidth, i.naturalHeight];
+            const g = c.getContext('2d');
+            g.drawImage(i, 0, 0);
+            const d = g.getImageData(0, 0, c.width, c.height).data, lit = [];
+            for (let k = 0; k < d.length; k += 4)
+                if (d[k] + d[k + 1] + d[k + 2] > 600) lit.push([(k / 4) % c.width, (k / 4 / c.width) | 0]);
+            return [i.alt, c.width, c.height, lit.length, lit[0] || null,
+                    lit.length ? Math.max(...lit.map(p => p[1])) : null];
+        })""")
+        self.assertEqual(len(pictures), 6)
+        for alt, width, height, lit, first, last_row in pictures:
+            self.assertEqual(width * 3, height * 4, alt)
+            if alt.startswith("mousetest"):
+                x, y = first
+                self.assertTrue(abs(x - width / 2) <= 2 and abs(y - height / 2) <= 2, first)
+                self.assertLess(last_row - y, height / 10)  # an arrow, not more
+                self.assertGreater(lit, 20)
+
     def test_a_normal_end_and_the_landing_page_leave_a_clean_console(self):
         self.page.goto(self.site.url("index.html"))
         self.page.wait_for("[...document.images].every(i => i.complete)")
