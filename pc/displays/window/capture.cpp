@@ -117,7 +117,8 @@ std::string fit_notice(const std::string& text, size_t columns) {
     if (starts.size() <= columns) return text;
     if (columns == 0) return "";
     const size_t head = (columns - 1) / 2, tail = columns - 1 - head;
-    return text.substr(0, starts[head]) + "\u2026" + text.substr(starts[starts.size() - tail]);
+    const std::string end = tail == 0 ? "" : text.substr(starts[starts.size() - tail]);
+    return text.substr(0, starts[head]) + "\u2026" + end;
 }
 
 std::optional<std::string> write_screenshot(const Picture& picture, const std::string& text,
