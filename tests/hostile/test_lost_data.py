@@ -122,7 +122,9 @@ def system_calls(work, script):
     """Roster's run under strace: the exit code and its calls on files, one (name, args,
     result) a call, in order."""
     log = work / "strace.log"
-    r = run("roster", script, workdir=work,
+    # LeakSanitizer cannot look at a process that strace traces.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    r = run("roster", script, workdir=work, env={"ASAN_OPTIONS": asan},
             wrapper=["strace", "-f", "-qq", "-o", str(log), "-e", "signal=none", "-e",
                      "trace=openat,pwrite64,fdatasync,fsync,close"])
     calls = []
