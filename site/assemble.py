@@ -2,7 +2,8 @@
 
 OUT gets the page and its script, each program's module (NAME.js + NAME.wasm from WEB_BIN), the
 files each program ships (data/NAME/..., from the native build's share/pc-suite/NAME/), a
-picture of each program made from a headless dump of the native build, and the package's icons
+picture of each program made from a headless dump of the native build (drawn by its screenshot
+tool, as the window shows the screen), and the package's icons
 (icons/SIZE/, from the native build's packaging/icons/). programs.json gets the list of each
 program's files; the landing page index.html lists the programs; manifest.webmanifest makes the
 site an installable app; sw.js, its service worker, gets the site's version and its files.
