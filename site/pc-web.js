@@ -262,6 +262,10 @@ function unixTimeField(when) {
   return new Uint8Array(field.buffer);
 }
 
+// The entries' names are UTF-8, as the host spells DOS names (a zip's names are code page 437
+// without this flag).
+const kUtf8Name = 0x0800;
+
 function makeZip(files) {
   const parts = [], central = [];
   let offset = 0;
@@ -271,6 +275,7 @@ function makeZip(files) {
     const local = new DataView(new ArrayBuffer(30));
     local.setUint32(0, 0x04034B50, true);
     local.setUint16(4, 20, true);
+    local.setUint16(6, kUtf8Name, true);
     local.setUint16(10, time, true);
     local.setUint16(12, date, true);
     local.setUint32(14, crc, true);
@@ -282,6 +287,7 @@ function makeZip(files) {
     entry.setUint32(0, 0x02014B50, true);
     entry.setUint16(4, 20, true);
     entry.setUint16(6, 20, true);
+    entry.setUint16(8, kUtf8Name, true);
     entry.setUint16(12, time, true);
     entry.setUint16(14, date, true);
     entry.setUint32(16, crc, true);

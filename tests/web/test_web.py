@@ -322,7 +322,10 @@ class WebTest(SiteTest):
             before = self.files()["FRESHMAN.DAT"]
             saves = self.saves()
             self.page.dialogs.clear()
-            self.page.upload("#upload", [path])
+            # A name with a letter of code page 437 above ASCII keeps it in the zip (UTF-8).
+            other = Path(folder) / "ÄRGER.TXT"
+            other.write_bytes(b"\x8e")
+            self.page.upload("#upload", [path, other])
             self.wait_saved(saves)
             # It asked first, naming the file and both sizes.
             self.assertEqual(self.page.dialogs, [
@@ -346,12 +349,14 @@ class WebTest(SiteTest):
                 time.sleep(0.1)
             time.sleep(0.3)
             zip_path = next(p for p in names if p.exists())
-            self.assertRegex(self.status(), rf"^Downloaded {zip_path.name}: 8 files\.$")
+            self.assertRegex(self.status(), rf"^Downloaded {zip_path.name}: 9 files\.$")
             with zipfile.ZipFile(zip_path) as z:
                 self.assertIsNone(z.testzip())
                 got = {name: z.read(name) for name in z.namelist()}
                 times = {name: z.getinfo(name).date_time for name in z.namelist()}
         self.assertEqual(times.pop("FRESHMAN.DAT"), (2026, 9, 7, 8, 30, 14))
+        self.assertEqual(got.pop("ÄRGER.TXT"), b"\x8e")
+        del times["ÄRGER.TXT"]
         for name, stamp in times.items():
             shipped = (Path(SITE) / "data" / "roster" / name).stat().st_mtime
             got_time = datetime.datetime(*stamp).timestamp()
