@@ -19,10 +19,10 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path[:0] = [str(ROOT / "tests"), str(ROOT / "tests" / "web")]
 
 from devtools import Browser, Site  # noqa: E402
+from pcrun import PROGRAMS  # noqa: E402
 
 SITE = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build-web" / "site"
 NATIVE = Path(sys.argv[2]) if len(sys.argv) > 2 else ROOT / "build"
-PROGRAMS = ["roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest"]
 LOADS = 5
 
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher_programs.h"
 #include "pc/quote.h"
 #include "seed.h"
 
@@ -28,19 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Entry {
-    const char* name;
-    const char* summary;
-};
+using launcher::Entry;
+using launcher::kPrograms;
 
-constexpr Entry kPrograms[] = {
-    {"roster", "students' community-service hours, in text mode"},
-    {"surfview", "three surfaces and a freeform object (BOX.DAT) in 3D"},
-    {"shadeview", "a shaded surface; its argument is the grid size, 1 to 63"},
-    {"orbits", "the Sun and the nine planets"},
-    {"skyintro", "the title and instruction screen of orbits"},
-    {"mousetest", "320x200 graphics with the mouse pointer, until Enter"},
-};
 constexpr Entry kTools[] = {
     {"classfile", "roster's class files: to CSV and back, hours, checks, reports"},
     {"starspic", "makes skyintro's picture STARS.PIC"},

@@ -3,10 +3,11 @@
 OUT gets the page and its script, each program's module (NAME.js + NAME.wasm from WEB_BIN), the
 files each program ships (data/NAME/..., from the native build's share/pc-suite/NAME/), a
 picture of each program made from a headless dump of the native build (drawn by its screenshot
-tool, as the window shows the screen), and the package's icons
-(icons/SIZE/, from the native build's packaging/icons/). programs.json gets the list of each
-program's files; the landing page index.html lists the programs; manifest.webmanifest makes the
-site an installable app; sw.js, its service worker, gets the site's version and its files.
+tool, as the window shows the screen), and the package's icons (icons/SIZE/, from the native
+build's packaging/icons/). programs.json is the programs' manifest (programs/programs.json)
+with the list of each program's files; the landing page index.html lists the programs;
+manifest.webmanifest makes the site an installable app; sw.js, its service worker, gets the
+site's version and its files.
 """
 
 import hashlib
@@ -129,7 +130,7 @@ def main():
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     native, web_bin, out = (Path(a).resolve() for a in sys.argv[1:])
-    programs = json.loads((SITE / "programs.json").read_text(encoding="utf-8"))
+    programs = json.loads((TOP / "programs" / "programs.json").read_text(encoding="utf-8"))
     if out.exists():
         shutil.rmtree(out)
     (out / "pictures").mkdir(parents=True)

@@ -23,6 +23,10 @@ BIN_DIR = Path(os.environ.get("PC_BIN_DIR", Path(__file__).resolve().parent.pare
 DATA_DIR = Path(os.environ.get("PC_DATA_DIR", Path(__file__).resolve().parent.parent / "build" / "test-data"))
 SANITIZED = os.environ.get("PC_SANITIZED", "0") == "1"
 KEEP_RUNS = os.environ.get("PC_KEEP_RUNS", "0") == "1"
+# The programs' manifest: one entry per program (name, title, arguments, the page's lines, ...).
+MANIFEST = json.loads((Path(__file__).resolve().parent.parent / "programs" / "programs.json")
+                      .read_text(encoding="utf-8"))
+PROGRAMS = tuple(p["name"] for p in MANIFEST)
 
 _made_here = []
 

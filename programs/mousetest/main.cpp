@@ -3,6 +3,7 @@
 #include "pc/mouse.h"
 #include "pc/runtime.h"
 #include "pc/video.h"
+#include "program_manifest.h"
 
 namespace mousetest {
 
@@ -16,5 +17,5 @@ void main_program() {
 }  // namespace mousetest
 
 int main(int argc, char** argv) {
-    pc::run(argc, argv, "mousetest", mousetest::main_program);
+    pc::run(argc, argv, manifest::kName, mousetest::main_program, manifest::kPrefers);
 }

@@ -7,6 +7,7 @@
 #include "gfx13/keys.h"
 #include "pc/crt.h"
 #include "pc/runtime.h"
+#include "program_manifest.h"
 
 namespace skyintro {
 
@@ -90,5 +91,5 @@ void main_program() {
 }  // namespace skyintro
 
 int main(int argc, char** argv) {
-    pc::run(argc, argv, "skyintro", skyintro::main_program);
+    pc::run(argc, argv, manifest::kName, skyintro::main_program, manifest::kPrefers);
 }

@@ -4,7 +4,7 @@ so the animations scripts/render-demos makes from them show a whole run."""
 import unittest
 from pathlib import Path
 
-from pcrun import run
+from pcrun import PROGRAMS, run
 
 DEMOS = Path(__file__).resolve().parent.parent.parent / "docs" / "demos"
 
@@ -13,7 +13,7 @@ class DemoScriptsTest(unittest.TestCase):
     def test_every_demo_ends_its_program_normally(self):
         scripts = sorted(DEMOS.glob("*.pcs"))
         self.assertEqual({s.stem for s in scripts},
-                         {"roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest"})
+                         set(PROGRAMS))
         for script in scripts:
             with self.subTest(script.name):
                 text = script.read_text()

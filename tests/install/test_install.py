@@ -9,11 +9,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from pcrun import BIN_DIR
+from pcrun import BIN_DIR, PROGRAMS
 
 BUILD_DIR = BIN_DIR.parent
 CMAKE = os.environ.get("PC_CMAKE", "cmake")
-PROGRAMS = ("roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest")
 # A script that ends each program at once, and the arguments it needs.
 QUICK = {
     "roster": ("key F Up Enter\n", []),

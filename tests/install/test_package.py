@@ -8,10 +8,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from pcrun import SANITIZED
+from pcrun import PROGRAMS, SANITIZED
 
 SOURCE = Path(__file__).resolve().parents[2]
-PROGRAMS = ("roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest")
 
 
 def source_files():

@@ -9,9 +9,11 @@ import tempfile
 from pathlib import Path
 
 from devtools import Site
+from pcrun import MANIFEST
 from sitetest import SITE, SiteTest
 
-PROGRAMS = ["roster", "surfview", "shadeview&arg=20", "orbits", "skyintro", "mousetest"]
+# Each program as the page starts it, with its default argument.
+PROGRAMS = [p["name"] + (f"&arg={p['args']['default']}" if "args" in p else "") for p in MANIFEST]
 
 
 class OfflineTest(SiteTest):

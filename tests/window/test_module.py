@@ -14,9 +14,8 @@ import termios
 import unittest
 from pathlib import Path
 
-from pcrun import BIN_DIR, SANITIZED
+from pcrun import BIN_DIR, PROGRAMS, SANITIZED
 
-PROGRAMS = ("roster", "surfview", "shadeview", "orbits", "skyintro", "mousetest")
 MODULE = "pc_display_window.so"
 GRAPHICS_DUMP = "wait 1\ndump picture\nkey Enter\n"  # mousetest is in mode 13h by then
 
