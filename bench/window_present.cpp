@@ -16,6 +16,7 @@
 #include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/display/psf.h"
+#include "pc/scale/area_scale.h"
 
 namespace {
 
@@ -68,6 +69,26 @@ void RenderGraphics320x200(benchmark::State& state) {
     }
 }
 BENCHMARK(RenderGraphics320x200)->Unit(benchmark::kMicrosecond);
+
+// The area filter drawing a whole frame (mode 13h or text) at the size it is shown.
+void AreaScaleWholeFrame(benchmark::State& state) {
+    const Snapshot s = state.range(0) ? text_screen() : graphics_screen();
+    Picture p;
+    render(s, console_font(), Blink{}, false, p);
+    const int w = int(state.range(1)), h = w * 3 / 4;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | uint32_t(i) * 0x010101u;
+    std::vector<uint32_t> out(size_t(w) * h);
+    AreaScaler scaler;
+    for (auto _ : state) {
+        scaler.draw(p, colours, w, h, out.data(), w);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(AreaScaleWholeFrame)
+    ->ArgsProduct({{0, 1}, {960, 1440, 2560}})
+    ->ArgNames({"text", "width"})
+    ->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<Display> open_window(benchmark::State& state) {
     std::string error;

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -122,9 +121,15 @@ class Host {
     };
     NoticePixels notice_pixels(Size output);
     void draw_notice(Size output);
-    // (Re)makes the picture's texture at `size` and has `fill` write its pixels (rows `pitch`
-    // pixels apart); false when the renderer refuses.
-    bool fill_source(Size size, const std::function<void(uint32_t* texels, int pitch)>& fill);
+    // Makes the picture's texture anew at `size`; false when the renderer refuses.
+    bool make_source(Size size);
+    // Which rows of the picture changed since the one shown (all of them with `whole`, or when
+    // its place, size or palette changed); the picture is the one shown from then on.
+    struct Changes {
+        bool whole = false, any = false;
+        std::vector<bool> rows;  // when not whole: a flag for each of the picture's rows
+    };
+    Changes take_changes(Rect r, bool whole);
     void update_title();
     void remember_place();
     Rect picture_in_output();
@@ -140,13 +145,15 @@ class Host {
     Size source_size_, notice_size_;
     int max_texture_ = 4096;
     // Without a GPU the window's surface is shown instead of a renderer's (which would be GL
-    // drawn by the processor): `surface_` is the one drawn last, `shown_` its picture at
-    // `shown_rect_`, so that the next draw redraws only rows that changed.
+    // drawn by the processor); `surface_` is the one drawn last.
     bool use_surface_ = false;
     SDL_Surface* surface_ = nullptr;
+    // The picture last shown at `shown_rect_`, so that the next draw scales and sends only rows
+    // that changed (into the surface, or through `scaled_` into the renderer's texture).
     Picture shown_;
     Rect shown_rect_;
     bool whole_ = true;
+    std::vector<uint32_t> scaled_;
     KeyTranslator keys_;
     Snapshot screen_;
     Picture picture_;
@@ -629,23 +636,31 @@ void Host::draw() {
         draw_on_surface(r, colours);
         return;
     }
-    // Sharp scaling draws the picture here at the size it is shown, filtered by area; integer
-    // and nearest scaling hand the renderer the picture as it is.
+    // Sharp scaling draws the picture here at the size it is shown, filtered by area, and sends
+    // the renderer only the rows that changed; integer and nearest scaling hand it the picture
+    // as it is.
     const bool sharp = options_.scaling == Scaling::sharp && !(r.w == size.w && r.h == size.h) &&
                        r.w <= max_texture_ && r.h <= max_texture_;
-    const bool filled =
-        sharp ? fill_source({r.w, r.h},
-                            [&](uint32_t* texels, int pitch) {
-                                scaler_.draw(picture_, colours, r.w, r.h, texels, pitch);
-                            })
-              : fill_source(size, [&](uint32_t* texels, int pitch) {
-                    for (int y = 0; y < size.h; ++y) {
-                        uint32_t* row = texels + size_t(y) * pitch;
-                        const uint8_t* in = &picture_.pixels[size_t(y) * size.w];
-                        for (int x = 0; x < size.w; ++x) row[x] = colours[in[x]];
-                    }
-                });
-    if (!filled) return;
+    if (sharp) {
+        const bool fresh = !source_ || !(source_size_ == Size{r.w, r.h});
+        if (fresh && !make_source({r.w, r.h})) return;
+        const Changes changes = take_changes(r, whole_ || fresh);
+        scaled_.resize(size_t(r.w) * r.h);
+        const std::vector<RowSpan> rows =
+            changes.any ? scaler_.draw(picture_, colours, r.w, r.h, scaled_.data(), r.w,
+                                       changes.whole ? nullptr : &changes.rows)
+                        : std::vector<RowSpan>{};
+        for (const RowSpan& span : rows) {
+            const SDL_Rect band{0, span.from, r.w, span.to - span.from};
+            SDL_UpdateTexture(source_, &band, &scaled_[size_t(span.from) * r.w], r.w * 4);
+        }
+    } else {
+        if ((!source_ || !(source_size_ == size)) && !make_source(size)) return;
+        std::vector<uint32_t>& texels = scaled_;
+        texels.resize(size_t(size.w) * size.h);
+        for (size_t i = 0; i < texels.size(); ++i) texels[i] = colours[picture_.pixels[i]];
+        SDL_UpdateTexture(source_, nullptr, texels.data(), size.w * 4);
+    }
 
     const SDL_Rect dest{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -678,33 +693,40 @@ std::vector<RowSpan> nearest_scale(const Picture& picture, const uint32_t colour
     return drawn;
 }
 
+Host::Changes Host::take_changes(Rect r, bool whole) {
+    Changes c;
+    c.whole = whole || !(r == shown_rect_) || picture_.width != shown_.width ||
+              picture_.height != shown_.height || picture_.palette != shown_.palette;
+    c.any = c.whole;
+    if (!c.whole) {
+        c.rows.resize(size_t(picture_.height));
+        for (int y = 0; y < picture_.height; ++y) {
+            const size_t at = size_t(y) * picture_.width;
+            c.rows[size_t(y)] =
+                std::memcmp(&picture_.pixels[at], &shown_.pixels[at], size_t(picture_.width)) != 0;
+            c.any = c.any || c.rows[size_t(y)];
+        }
+    }
+    if (c.any) {
+        shown_rect_ = r;
+        shown_ = picture_;
+        whole_ = false;
+    }
+    return c;
+}
+
 void Host::draw_on_surface(Rect r, const uint32_t colours[256]) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);  // made anew when the window was resized
     if (!s || r.w <= 0 || r.h <= 0 || r.x + r.w > s->w || r.y + r.h > s->h) return;
-    const bool whole = whole_ || s != surface_ || !(r == shown_rect_) ||
-                       picture_.width != shown_.width || picture_.height != shown_.height ||
-                       picture_.palette != shown_.palette;
-    std::vector<bool> changed;
-    if (!whole) {
-        changed.resize(size_t(picture_.height));
-        bool any = false;
-        for (int y = 0; y < picture_.height; ++y) {
-            const size_t at = size_t(y) * picture_.width;
-            changed[size_t(y)] =
-                std::memcmp(&picture_.pixels[at], &shown_.pixels[at], size_t(picture_.width)) != 0;
-            any = any || changed[size_t(y)];
-        }
-        if (!any) return;
-    }
+    const Changes changes = take_changes(r, whole_ || s != surface_);
+    if (!changes.any) return;
     surface_ = s;
-    shown_rect_ = r;
-    shown_ = picture_;
-    whole_ = false;
+    const bool whole = changes.whole;
+    const std::vector<bool>* only = whole ? nullptr : &changes.rows;
     if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
     const int pitch = s->pitch / 4;
     uint32_t* at = static_cast<uint32_t*>(s->pixels) + size_t(r.y) * pitch + r.x;
-    const std::vector<bool>* only = whole ? nullptr : &changed;
     const std::vector<RowSpan> rows =
         options_.scaling == Scaling::sharp
             ? scaler_.draw(picture_, colours, r.w, r.h, at, pitch, only)
@@ -731,20 +753,12 @@ void Host::draw_on_surface(Rect r, const uint32_t colours[256]) {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
-bool Host::fill_source(Size size, const std::function<void(uint32_t* texels, int pitch)>& fill) {
-    if (!source_ || !(source_size_ == size)) {
-        if (source_) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
-        source_size_ = size;
-        if (!source_) return false;
-    }
-    void* texels;
-    int pitch;
-    if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return false;
-    fill(static_cast<uint32_t*>(texels), pitch / 4);
-    SDL_UnlockTexture(source_);
-    return true;
+bool Host::make_source(Size size) {
+    if (source_) SDL_DestroyTexture(source_);
+    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                size.w, size.h);
+    source_size_ = size;
+    return source_ != nullptr;
 }
 
 Host::NoticePixels Host::notice_pixels(Size output) {
