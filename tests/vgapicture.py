@@ -75,6 +75,30 @@ def render(dump):
     return render_text(dump)
 
 
+# The mouse driver's arrow: the screen mask keeps (1) or clears (0) each pixel under it, then
+# the cursor mask's pixels have their low four bits toggled; the tip is the hot spot.
+ARROW_SCREEN = [0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F,
+                0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F]
+ARROW_CURSOR = [0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00, 0x7F80, 0x7C00,
+                0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000]
+
+
+def render_with_pointer(dump):
+    """The picture of a mode 13h dump as RGB rows with the pointer over it where it shows."""
+    pixels = bytearray(dump.pixels)
+    p = dump.pointer
+    if p and p["shown"]:
+        for row in range(16):
+            for col in range(16):
+                x, y, bit = p["x"] // 2 + col, p["y"] + row, 0x8000 >> col
+                if x < 320 and y < 200:
+                    if not ARROW_SCREEN[row] & bit:
+                        pixels[y * 320 + x] = 0
+                    if ARROW_CURSOR[row] & bit:
+                        pixels[y * 320 + x] ^= 0x0F
+    return [[tuple(dump.png_palette[pixels[y * 320 + x]]) for x in range(320)] for y in range(200)]
+
+
 def write_rgb_png(path, rows):
     """Writes RGB rows as a PNG file."""
     height, width = len(rows), len(rows[0])
