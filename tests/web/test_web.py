@@ -203,6 +203,18 @@ class WebTest(SiteTest):
                 self.page.goto("about:blank")
                 self.open("roster", fresh=False, host=host)
                 self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+                # Three tabs opened at once: one runs, the others say so.
+                self.page.goto(self.site.url("index.html", host))
+                self.page.evaluate("(() => { for (let i = 0; i < 3; i++) { const f = "
+                                   "document.createElement('iframe'); f.className = 'tab'; "
+                                   "f.src = 'play.html?program=roster'; "
+                                   "document.body.appendChild(f); } })()")
+                tabs = ("[...document.querySelectorAll('.tab')].map(f => f.contentWindow.pcSite "
+                        "&& (f.contentWindow.pcSite.exit ? 'refused' : f.contentWindow.pcSite"
+                        ".firstFrameMs !== null ? 'runs' : null))")
+                self.page.wait_for(f"{tabs}.every(t => t)", what="each tab's start")
+                time.sleep(1)  # none starts late
+                self.assertEqual(sorted(self.page.evaluate(tabs)), ["refused", "refused", "runs"])
 
     def test_a_program_left_for_the_landing_page_runs_again_there_and_back(self):
         def to_landing_page():
