@@ -35,15 +35,24 @@ function say(text) {
   page.status.textContent = text;
 }
 
-// Says `text` on the page that the reload about to happen brings (Reset, Restart).
+// Says `text` on the page that the reload about to happen brings (Reset, Restart); a page
+// without session storage says nothing then.
 function sayAfterReload(text) {
-  sessionStorage.setItem('pc-suite/said', text);
+  try {
+    sessionStorage.setItem('pc-suite/said', text);
+  } catch (error) {
+    // nothing to carry it over
+  }
 }
 
 function saidBeforeReload() {
-  const text = sessionStorage.getItem('pc-suite/said');
-  sessionStorage.removeItem('pc-suite/said');
-  return text || '';
+  try {
+    const text = sessionStorage.getItem('pc-suite/said');
+    sessionStorage.removeItem('pc-suite/said');
+    return text || '';
+  } catch (error) {
+    return '';
+  }
 }
 
 function showEnd(text) {
