@@ -25,7 +25,7 @@ TOP = SITE.parent
 sys.path.insert(0, str(TOP / "tests"))
 
 STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "offline.js", "style.css",
-          "favicon.svg"]
+          "favicon.svg", "classfile-web.js"]
 
 
 # The landing page's pictures: 4:3, as the window shows the screen at this width.
@@ -136,6 +136,9 @@ def main():
     (out / "pictures").mkdir(parents=True)
     for f in STATIC:
         shutil.copy(SITE / f, out / f)
+    # roster's Import CSV, Export CSV and Report run the class-file tool's own rules.
+    for suffix in (".js", ".wasm"):
+        shutil.copy(web_bin / ("classfile" + suffix), out / ("classfile" + suffix))
     for p in programs:
         name = p["name"]
         for suffix in (".js", ".wasm"):

@@ -5,8 +5,10 @@ loaded and downloads give the bytes back, an idle menu costs no CPU, and a run-t
 shown on the page."""
 
 import datetime
+import json
 import os
 import re
+import subprocess
 import tempfile
 import time
 import unittest
@@ -14,7 +16,7 @@ import zipfile
 from pathlib import Path
 
 from devtools import INSECURE_HOST
-from pcrun import DATA_DIR, run
+from pcrun import BIN_DIR, DATA_DIR, run
 from roster.rosterkit import class_file
 from sitetest import SITE, SiteTest
 from vgapicture import render
@@ -71,10 +73,10 @@ class WebTest(SiteTest):
 
     def focusable_names(self):
         """The names of everything the accessibility tree says the keyboard can focus, but the
-        page itself."""
+        page itself and the options of a drop-down list (its arrows reach them, not Tab)."""
         nodes = self.page.call("Accessibility.getFullAXTree")["nodes"]
         return [n["name"]["value"] for n in nodes if not n.get("ignored") and
-                n.get("role", {}).get("value") != "RootWebArea" and
+                n.get("role", {}).get("value") not in ("RootWebArea", "option") and
                 any(p["name"] == "focusable" and p["value"].get("value")
                     for p in n.get("properties", []))]
 
@@ -133,6 +135,7 @@ class WebTest(SiteTest):
         self.assertEqual(native.code, 0, native.stderr)
         self.open("surfview")
         self.assertTrue(self.page.evaluate("document.getElementById('note').hidden"))
+        self.assertTrue(self.page.evaluate("document.getElementById('classfile-tools').hidden"))
         self.type(["1"])
         self.assert_canvas_shows(native.dump("view"))
 
@@ -169,6 +172,57 @@ class WebTest(SiteTest):
         self.open("roster", fresh=False)
         self.type(LOAD_FRESHMAN)
         self.assert_canvas_shows(native.dump("list"))
+
+    def test_import_export_and_report_by_the_class_file_tools_rules(self):
+        def tool(*args):
+            p = subprocess.run([str(BIN_DIR / "classfile"), *map(str, args)], capture_output=True,
+                               text=True, encoding="utf-8")
+            return p.stdout
+        self.open("roster")
+        listed = tool("list", DATA_DIR / "JUNIOR.DAT")
+        self.assertEqual(self.page.evaluate("pcClassfile.exportCsv('JUNIOR.DAT')"), listed)
+
+        def import_sheet(text, **options):
+            return self.page.evaluate(
+                f"pcClassfile.importSheet(new TextEncoder().encode({json.dumps(text)}), "
+                f"'junior.csv', 'JUNIOR.DAT', {json.dumps(options)})")
+        lines = listed.splitlines(keepends=True)
+        dropped = lines[1].split(",")
+        # A student missing from the sheet is refused as the command line refuses it.
+        r = import_sheet("".join(lines[:1] + lines[2:]))
+        self.assertFalse(r["ok"])
+        self.assertIn(f"removed {dropped[0]} {dropped[1]}, {dropped[2]}\n", r["lines"])
+        self.assertIn("run again with --allow-removals", r["lines"])
+        edited = listed.replace(lines[1], ",".join(dropped[:3] + ["99.50", dropped[4]]))
+        saves = self.saves()
+        r = import_sheet(edited)
+        self.assertTrue(r["ok"], r["lines"])
+        self.assertIn(f"changed {dropped[0]} {dropped[1]}, {dropped[2]}: hours ", r["lines"])
+        self.wait_saved(saves)
+        self.assertEqual(self.page.evaluate("pcClassfile.exportCsv('JUNIOR.DAT')"), edited)
+        # The report is the command line's for the same four class files.
+        with tempfile.TemporaryDirectory(prefix="web-report-") as folder:
+            for name in ("FRESHMAN.DAT", "SOPHMR.DAT", "JUNIOR.DAT", "SENIOR.DAT"):
+                data = self.page.evaluate(f"Array.from(module.FS.readFile(folder + '/{name}'))")
+                Path(folder, name).write_bytes(bytes(data))
+            self.assertEqual(self.page.evaluate("pcClassfile.reportPage(10)"),
+                             tool("report", folder, "--below", "10", "--format", "html"))
+        self.assertFalse(self.page.evaluate("document.getElementById('classfile-tools').hidden"))
+        # Through the page's own controls: a sheet of one student for the Senior class, whose
+        # removals the page asks about (and this test's browser answers yes to).
+        with tempfile.TemporaryDirectory(prefix="web-import-") as folder:
+            sheet = Path(folder, "seniors.csv")
+            sheet.write_text("Student ID;Surname;Given name;Service hours\n7;Łódź;Ann;2,5\n",
+                             encoding="utf-8")
+            self.page.evaluate("document.getElementById('classfile-class').value = 'SENIOR.DAT'")
+            saves = self.saves()
+            self.page.upload("#classfile-import", [sheet])
+            self.wait_saved(saves)
+        self.assertIn("SENIOR.DAT: 1 students (1 added, 0 changed, ",
+                      self.page.evaluate("document.getElementById('classfile-messages')"
+                                         ".textContent"))
+        self.assertEqual(self.page.evaluate("pcClassfile.exportCsv('SENIOR.DAT')"),
+                         "id,last_name,first_name,hours,class_year\n7,Lódz,Ann,2.50,4\n")
 
     def test_a_hidden_tab_holds_the_machine_still(self):
         self.open("orbits")
@@ -258,7 +312,8 @@ class WebTest(SiteTest):
             walk.append(self.focused_name())
         controls = self.focusable_names()
         self.assertTrue({"Fullscreen", "Restart", "Download class files", "Upload files",
-                         "Reset", "Files in this browser"} <= set(controls), controls)
+                         "Reset", "Files in this browser", "Import CSV", "Export CSV", "Report"}
+                        <= set(controls), controls)
         self.assertEqual(sorted(set(walk) - {None}), sorted(set(controls)), walk)
         # Enter on Upload opens the browser's file chooser.
         self.page.call("Page.setInterceptFileChooserDialog", enabled=True)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/quote.h"
 #include "text.h"
 
 namespace classfile {
@@ -98,6 +99,12 @@ std::string exact_hours_text(const roster::Real48& hours) {
 std::string who(const roster::StudentRec& rec) {
     return roster::id_text(rec.id) + " " + utf8_of_cp437(roster::name_text(rec.last_name)) + ", " +
            utf8_of_cp437(roster::name_text(rec.first_name));
+}
+
+std::string unlisted_tail(const std::string& path, uint64_t tail_bytes) {
+    return pc::quoted(path) + ": " + std::to_string(tail_bytes) +
+           " bytes after the last whole record were not listed (a damaged record); to repair "
+           "the file, list it to a CSV and build it from that CSV, which drops them";
 }
 
 std::string student_line(const roster::StudentRec& rec) {

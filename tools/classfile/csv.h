@@ -1,6 +1,7 @@
 // CSV as spreadsheets write it: fields split by a comma, a semicolon or a tab, quoted as in
 // RFC 4180, and the line a class file's student makes.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ std::string exact_hours_text(const roster::Real48& hours);
 
 // A student's ID and names for a message: "26002527 Pruitt, Owen".
 std::string who(const roster::StudentRec& rec);
+
+// What list says of a class file `path` whose last `tail_bytes` make no whole record.
+std::string unlisted_tail(const std::string& path, uint64_t tail_bytes);
 
 // The CSV line of a record (names from code page 437 to UTF-8).
 std::string student_line(const roster::StudentRec& rec);

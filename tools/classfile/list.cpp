@@ -23,12 +23,7 @@ int list_command(const Words& words) {
         return complain("the list of " + pc::quoted(path) +
                         " was not written whole: " + written.error());
     }
-    if ((*file)->tail_bytes > 0) {
-        return complain(pc::quoted(path) + ": " + std::to_string((*file)->tail_bytes) +
-                        " bytes after the last whole record were not listed (a damaged "
-                        "record); to repair the file, list it to a CSV and build it from that "
-                        "CSV, which drops them");
-    }
+    if ((*file)->tail_bytes > 0) return complain(unlisted_tail(path, (*file)->tail_bytes));
     return 0;
 }
 
