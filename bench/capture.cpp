@@ -1,4 +1,3 @@
-// bench-links: pc_internal
 // Animations of a run: what a frame costs the machine's thread (the copy it hands over) and the
 // encoder's thread (drawing and compressing), for frames like orbits' (a few bodies moving over
 // black, every refresh changed) and a text screen with one cell changing, in GIF and APNG.

@@ -1,4 +1,3 @@
-// bench-links: gfx13_lib pc_testing
 // The page baseline of every frame loop (clear and copy of a 64000-byte page) in host time, and
 // the palette operations in machine time: a palette write spans three retraces, a fade step
 // adds its delay.

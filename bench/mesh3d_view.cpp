@@ -1,4 +1,3 @@
-// bench-links: mesh3d_lib
 // The engine's share of a frame for the 900-quad Doppler sine: the rotation of every corner,
 // the depth keys with the sort, and the projection of every corner.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,3 @@
-// bench-links: orbits_lib pc_testing
 // One frame of orbits, unpaced (clear, model step, scene, status, key poll, copy), beside the
 // page baseline every frame loop pays (clear and copy alone), and at the zooms that draw most.
 #include <benchmark/benchmark.h>

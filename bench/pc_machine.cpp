@@ -1,4 +1,3 @@
-// bench-links: pc_testing
 // The machine's own costs: a paced headless poll loop, and the page clear and copy that every
 // frame benchmark is compared with.
 #include <benchmark/benchmark.h>

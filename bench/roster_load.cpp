@@ -1,4 +1,3 @@
-// bench-links: roster_lib pc_testing
 // Load Class over a 10,000-record class file (read, gauges, sort, list, release), and the sort
 // by last name alone on sorted, reverse, all-equal and shuffled names.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,3 @@
-// bench-links: shadeview_lib pc_testing
 // One frame of shadeview, unpaced and without its keyboard poll: the turning mesh drawn on page
 // 2 (outlined, or depth-sorted and shaded), the overlay, the copy to the screen and the clear;
 // beside the page baseline, the copy and the clear alone.

@@ -1,4 +1,3 @@
-// bench-links: surfview_lib pc_testing
 // One surfview frame, unpaced: rotation, depth order in hidden mode, projection, drawing into
 // the off-screen page, the copy to the screen and the clear; beside the page clear-and-copy
 // every frame pays whatever it draws.

@@ -1,4 +1,3 @@
-// bench-links: pc_display_terminal
 // The terminal display's work per refresh: composing the terminal's picture of a frame and
 // sending the cells that changed, for the text screen and for mode 13h full size and scaled.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,3 @@
-// bench-links: pc_display_terminal PkgConfig::CHAFA
 // Mode 13h as sixel images, orbits-like frames at xterm's 80x24 cells of 6x13 (a 396x297
 // picture) and at a 1920x1080 terminal's 1440x1080: the display's own encoder beside Debian's
 // libchafa drawing the same frames (from RGBA, as it takes them, for a terminal it knows speaks

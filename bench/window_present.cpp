@@ -1,4 +1,3 @@
-// bench-links: pc_display_window
 // The window display's cost of one frame: drawing the picture (text cells through the VGA font,
 // or mode 13h through the DAC), the machine thread's part of `present`, and the whole process's
 // CPU per shown frame at 70 frames a second (which includes the window thread's scaling and
