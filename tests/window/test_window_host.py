@@ -126,6 +126,36 @@ class WindowHostTest(WindowCase):
         self.assertEqual(places[1], places[0])
         self.assertEqual(places[2], places[0])
 
+    def test_roster_desktop_shows_no_column_pattern_at_any_size(self):
+        # The shaded desktop (▒, a checkerboard in the first 8 of each 9 columns) shown smaller
+        # or at a fraction of its 720 pixels across: every column that shows only the pattern is
+        # as bright, as the eye sees light, as every other.
+        p = self.x.start("roster", self.workdir)
+        wid = self.x.wait_window("roster")
+        time.sleep(1)
+
+        def linear(v):
+            v /= 255
+            return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+        for w, h in ((640, 480), (800, 600), (1000, 750)):
+            self.x.xdotool("windowsize", wid, w, h)
+            self.wait_for(f"{w}x{h}", lambda: self.x.geometry(wid)[2:] == (w, h))
+            time.sleep(0.5)
+            left, top, _, _ = self.x.geometry(wid)
+            pixel = self.x.screen()
+            rows = range(top + h * 3 // 25, top + h * 22 // 25)  # the desktop's text rows
+            means = []
+            for x in range(w):
+                first, last = x * 720 // w, ((x + 1) * 720 - 1) // w
+                if first // 9 != last // 9 or last % 9 == 8:
+                    continue  # takes from the cell's ninth column, or from two cells
+                means.append(sum(linear(pixel(left + x, y)[1]) for y in rows) / len(rows))
+            self.assertGreater(len(means), w // 2)
+            middle = sorted(means)[len(means) // 2]
+            self.assertLess(max(abs(m - middle) for m in means), middle * 0.04, f"{w}x{h}")
+        self.x.close_window(wid)
+        self.x.finish(p)
+
     def test_integer_scaling_keeps_whole_factors_with_black_borders(self):
         p = self.x.start("surfview", self.workdir, {"PC_SCALING": "integer"})
         wid = self.x.wait_window("surfview")
