@@ -95,13 +95,17 @@ class LatestPicture(unittest.TestCase):
 
     def test_text_shows_the_last_picture_once_the_terminal_catches_up(self):
         keys = ["f", "Right", "Right", "Down", "Right", "Down", "Down", "Left", "Down"]
-        r = run("roster", "key f Right Right Down Right Down Down Left Down\ndump last\n"
-)
+        r = run("roster", "key f Right Right Down Right Down Down Left Down\ndump last\n")
         want = text_rows(r.dump("last"))
         self.assertIn("Search...", "".join(want))
-        with Pane("roster", 80, 25, via=slow_then_fast(4, rate=3000)) as p:
+        # A text screen is a few kilobytes, less than a terminal holds: resizes, each drawing the
+        # whole screen anew, fill it up while the link is slow.
+        with Pane("roster", 80, 25, via=slow_then_fast(8, rate=1000)) as p:
             p.start()
             p.keys(*keys)
+            for size in [(100, 30), (120, 40)] * 6 + [(80, 25)]:
+                p.resize(*size)
+                time.sleep(0.1)
             p.wait_for(lambda: p.screen()[:25] == want, "the dump's screen")
 
     def test_a_resize_draws_the_whole_picture_at_the_new_size(self):
@@ -118,7 +122,7 @@ class LatestPicture(unittest.TestCase):
             while want != reference.screen_with_colours():
                 want = reference.screen_with_colours()
                 time.sleep(1)
-        with Pane("surfview", 100, 40, env=TRUE_COLOUR, via=slow_then_fast(5)) as p:
+        with Pane("surfview", 100, 40, env=TRUE_COLOUR, via=slow_then_fast(5, rate=3000)) as p:
             p.start()
             p.wait_for(lambda: any(line.strip() for line in p.screen()), "the menu")
             p.keys(*SURFVIEW_KEYS)
