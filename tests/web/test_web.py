@@ -301,8 +301,10 @@ class WebTest(SiteTest):
         for key, shift in (("Tab", False), ("Tab", True), ("Esc", False)):
             self.page.key(key, shift=shift)
             self.assertEqual(self.focused(), "canvas", (key, shift))
-        self.assertIn("Ctrl+F12", self.page.evaluate("document.getElementById('leave')"
-                                                     ".textContent"))
+        # The way out is said under the screen, and read with it.
+        screen = next(n for n in self.page.call("Accessibility.getFullAXTree")["nodes"]
+                      if n.get("role", {}).get("value") == "application")
+        self.assertIn("Ctrl+F12", screen["description"]["value"])
         # From the screen, Ctrl+F12 and then Tab go round the whole page, through every
         # control, back to the screen.
         self.page.key("F12", ctrl=True)
