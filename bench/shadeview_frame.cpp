@@ -13,8 +13,8 @@
 
 namespace {
 
-void Boot() {
-    pc::testing::boot({.paced = false});
+void Boot(bool heap_cache = true) {
+    pc::testing::boot({.paced = false, .heap_cache = heap_cache});
     vgakit::StartScreen();
     vgakit::StartGText();
     vgakit::OpenGraphics(2);
@@ -38,9 +38,9 @@ void BM_PageBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_PageBaseline);
 
-// Arguments: grid size, shaded (1) or outlined (0).
+// Arguments: grid size, shaded (1) or outlined (0), the heap's small-block cache on (1) or off.
 void BM_Frame(benchmark::State& state) {
-    Boot();
+    Boot(state.range(2) != 0);
     const auto grid = int32_t(state.range(0));
     mesh3d::GenerateGrid(mesh3d::DopplerSine, -10, 10, -10, 10, grid, grid, false);
     shadeview::ViewState view;
@@ -58,10 +58,12 @@ void BM_Frame(benchmark::State& state) {
     Finish();
 }
 BENCHMARK(BM_Frame)
-    ->ArgNames({"grid", "shaded"})
-    ->Args({63, 1})
-    ->Args({63, 0})
-    ->Args({30, 1})
+    ->ArgNames({"grid", "shaded", "cache"})
+    ->Args({63, 1, 1})
+    ->Args({63, 0, 1})
+    ->Args({30, 1, 1})
+    ->Args({63, 1, 0})
+    ->Args({63, 0, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

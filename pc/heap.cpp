@@ -26,7 +26,9 @@ constexpr uint16_t kHeapOverflow = 203;
 constexpr uint32_t kMagic = 0x50434850;
 
 // Small blocks given back are kept for the next request of the same size: programs take and
-// give back many small records per frame (shadeview's shaded frame takes twice as long without).
+// give back many small records per frame. bench_shadeview_frame, a 63x63 grid shaded: 0.65 ms
+// a frame with the cache, 1.59 ms without (keep_small_blocks(false)); outlined, 0.30 ms either
+// way.
 constexpr uint32_t kCachedUpTo = 256;
 
 // Under AddressSanitizer (gcc says so with __SANITIZE_ADDRESS__, clang through __has_feature)
@@ -81,6 +83,7 @@ struct Heap {
     uint32_t used;
     uint32_t run;  // the machine's resets so far: each starts a run (see kMagic)
     LiveLinks* live;
+    bool without_cache;  // keep_small_blocks(false)
     Header* spare[kCachedUpTo / kGrain + 1];
 };
 constinit Heap heap{};
@@ -90,6 +93,11 @@ constinit Heap heap{};
 std::unordered_set<Header*>& uncached() {
     static auto* blocks = new std::unordered_set<Header*>;  // lives for the whole run
     return *blocks;
+}
+
+// A block of `size` is kept when given back, and so comes from its bucket's list.
+bool kept(uint32_t size) {
+    return size <= kCachedUpTo && !heap.without_cache;
 }
 
 uint32_t bucket_of(uint32_t size) {
@@ -162,7 +170,7 @@ void push_spare(Header* b) {
 // A block from the host, zero-filled, or nullptr: small ones with their bucket's room, large
 // ones entered among the blocks that go back to the host.
 [[gnu::noinline]] Header* host_block(uint32_t size_bytes) {
-    const bool small = size_bytes <= kCachedUpTo;
+    const bool small = kept(size_bytes);
     const uint32_t room = small ? room_of_bucket(bucket_of(size_bytes)) : size_bytes;
     auto* b = static_cast<Header*>(std::calloc(1, sizeof(Header) + room));
     if (b != nullptr && !small) uncached().insert(b);
@@ -187,7 +195,7 @@ uint32_t free_bytes() {
 inline void* take(uint32_t size_bytes) {
     if (size_bytes > free_bytes()) return nullptr;
     Header* b = nullptr;
-    if (size_bytes <= kCachedUpTo) {
+    if (kept(size_bytes)) {
         const uint32_t bucket = bucket_of(size_bytes);
         b = pop_spare(bucket);
         if (b != nullptr) {
@@ -225,7 +233,7 @@ void release(void* block, uint32_t size_bytes) {
     // A live block of the size given is a kept one; kept blocks never go back to the host, so
     // their headers are always safe to read. A larger block is one of ours only while it is
     // among those that go back to the host: its header may be freed memory otherwise.
-    const bool small_size = size_bytes <= kCachedUpTo;
+    const bool small_size = kept(size_bytes);
     const uint32_t mark = live_mark();
     if (!small_size || b->magic != mark || b->size != size_bytes) {
         auto& blocks = uncached();
@@ -242,7 +250,7 @@ void release(void* block, uint32_t size_bytes) {
         }
     }
     unlink_live(b);
-    if (b->size <= kCachedUpTo) {
+    if (kept(b->size)) {
         push_spare(b);
     } else {
         std::free(b);
@@ -252,6 +260,10 @@ void release(void* block, uint32_t size_bytes) {
 void start_run() {
     heap.used = 0;
     ++heap.run;
+}
+
+void keep_small_blocks(bool keep) {
+    heap.without_cache = !keep;
 }
 
 uint32_t total_free() {

@@ -56,6 +56,7 @@ void boot(const Boot& boot) {
     settings.display = "headless";
     settings.frames_per_second = boot.paced ? kRefreshesPerSecond : 0;
     settings.heap_bytes = boot.heap_bytes;
+    heap::keep_small_blocks(boot.heap_cache);
     machine::reset(settings);
     machine::state().script.given = boot.typed_keys_only;
     machine::state().display.reset();

@@ -1,5 +1,5 @@
 // The heap: what it charges, and the small blocks it keeps and hands out again (the path
-// every build runs, the sanitizer's included).
+// every build runs, the sanitizer's included); each case runs with that cache and without.
 #include "pc/heap.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,14 @@ TEST(HeapCacheDeathTest, TheSanitizerFindsAUseOfAKeptBlock) {
         "use-after-poison");
 }
 
-TEST(Heap, ChargesWhatIsTakenAndGivesItBack) {
-    pc::testing::boot({.heap_bytes = 10000});
+class Heap : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { pc::testing::boot({.heap_bytes = 10000, .heap_cache = GetParam()}); }
+    void TearDown() override { pc::testing::boot(); }
+    bool cached() const { return GetParam(); }
+};
+
+TEST_P(Heap, ChargesWhatIsTakenAndGivesItBack) {
     EXPECT_EQ(pc::heap::total_free(), 10000u);
     void* a = pc::heap::alloc(4002);
     void* b = pc::heap::alloc(47);
@@ -47,14 +53,13 @@ TEST(Heap, ChargesWhatIsTakenAndGivesItBack) {
 
 // Blocks given back are handed out again for the same size; they must come back zero-filled
 // whatever the program left in them.
-TEST(Heap, ReusedBlocksComeBackZeroFilled) {
-    pc::testing::boot({.heap_bytes = 10000});
+TEST_P(Heap, ReusedBlocksComeBackZeroFilled) {
     for (uint32_t size : {1u, 24u, 33u, 256u, 300u}) {
         auto* a = static_cast<uint8_t*>(pc::heap::alloc(size));
         std::memset(a, 0xA5, size);
         pc::heap::release(a, size);
         auto* b = static_cast<uint8_t*>(pc::heap::alloc(size));
-        if (size <= 256) {
+        if (cached() && size <= 256) {
             EXPECT_EQ(b, a) << "a kept block of size " << size;
         }
         for (uint32_t k = 0; k < size; ++k) ASSERT_EQ(b[k], 0) << "size " << size << " byte " << k;
@@ -68,11 +73,10 @@ TEST(Heap, ReusedBlocksComeBackZeroFilled) {
 // Each run starts with the whole heap free; blocks an earlier run left taken are not charged to
 // it, and giving one back later (a module's block kept from then) neither frees it twice nor
 // changes this run's figures.
-TEST(Heap, ABootStartsWithAnEmptyHeap) {
-    pc::testing::boot({.heap_bytes = 10000});
+TEST_P(Heap, ABootStartsWithAnEmptyHeap) {
     void* small = pc::heap::alloc(40);
     void* large = pc::heap::alloc(3000);
-    pc::testing::boot({.heap_bytes = 10000});
+    pc::testing::boot({.heap_bytes = 10000, .heap_cache = cached()});
     EXPECT_EQ(pc::heap::total_free(), 10000u);
     void* now = pc::heap::alloc(40);
     pc::heap::release(small, 40);
@@ -83,5 +87,8 @@ TEST(Heap, ABootStartsWithAnEmptyHeap) {
     pc::heap::release(again, 40);
     pc::heap::release(now, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(CacheOrNot, Heap, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Cached" : "Uncached"; });
 
 }  // namespace

@@ -225,6 +225,10 @@ namespace pc::heap {
 // A new run's empty heap: what earlier runs left taken is no longer charged (machine::reset).
 void start_run();
 
+// Whether small blocks given back are kept for the next request of their size (the default) or
+// go back to the host as large ones do: a switch for the tests and benchmarks of both ways.
+void keep_small_blocks(bool keep);
+
 }  // namespace pc::heap
 
 namespace pc::dos {

@@ -25,6 +25,9 @@ struct Boot {
     bool typed_keys_only = false;
     // The session is recorded into this file as an input script, as PC_RECORD does.
     std::string record_path = {};
+    // The heap keeps small blocks given back for the next of their size, as in a program; false
+    // gives every block back to the host, to test and measure the heap without that cache.
+    bool heap_cache = true;
 };
 
 // Puts the machine in its power-on state, headless on the virtual clock at 0: mode 3 with a
