@@ -193,12 +193,15 @@ bool Capture::Worker::encode(const Item& item) {
         encoder = format == Format::gif ? gif_encoder(fd, w, h, options.browser_delays)
                                         : apng_encoder(fd, w, h);
     }
-    Picture& next = has_pending ? sized : pending;
+    // A second frame of the pending one's refresh (what a script's wait shows as it begins)
+    // takes its place.
+    const bool follows = has_pending && item.refresh != pending_refresh;
+    Picture& next = follows ? sized : pending;
     if (drawn.width == width && drawn.height == height)
         next = drawn;
     else
         scale(drawn, width, height, next);
-    if (has_pending) {
+    if (follows) {
         if (!encoder->frame(pending, std::max<uint64_t>(1, item.refresh - pending_refresh)))
             return false;
         std::swap(pending, sized);

@@ -281,8 +281,8 @@ void refresh_display_now_and_then() {
 
 namespace {
 
-// The frame video memory holds, to the display; to the capture once a refresh.
-void show_frame(bool new_refresh) {
+// The frame video memory holds, to the display and the capture.
+void show_frame() {
     State& s = state();
     const display::Frame f = frame();
     s.display->present(f);
@@ -290,7 +290,7 @@ void show_frame(bool new_refresh) {
         if (!s.quiet.shown) s.quiet.shown = std::make_unique<display::Snapshot>();
         s.quiet.shown->take(f);
     }
-    if (s.capture && new_refresh) s.capture->add(f);
+    if (s.capture) s.capture->add(f);
 }
 
 }  // namespace
@@ -304,7 +304,7 @@ void refresh_display() {
     // Once a refresh the host's input is taken whatever the program is doing, so a close
     // request or the pause key is seen within a refresh even where it polls no keys.
     if (!s.headless) pump_host();
-    show_frame(true);
+    show_frame();
 }
 
 void present_now() {
@@ -313,7 +313,7 @@ void present_now() {
     if (refresh_at(now_ns()) != s.presented_refresh)
         refresh_display();
     else
-        show_frame(false);
+        show_frame();
 }
 
 void pump_host() {

@@ -60,6 +60,18 @@ class SkyintroCaptureTest(unittest.TestCase):
         self.assertIn([10, 20, 10], [[g[3] for g in gif[i:i + 3]] for i in range(len(gif))])
         self.assertEqual(refreshes * 1000 // 70, self.png.dump("exit").time_ms)
 
+
+class WaitCaptureTest(unittest.TestCase):
+    def test_a_scripts_wait_shows_the_picture_video_memory_holds_as_it_begins(self):
+        # orbits draws between the refreshes: the frame shown for the wait is the dump's.
+        r = run("orbits", "idle 5\ndump before\nwait 2000\nkey Esc\n",
+                env={"PC_CAPTURE": "wait.png"}, seed_data=False)
+        self.assertEqual(r.code, 0, r.stderr)
+        longest = max(frames(r.workdir / "wait.png"), key=lambda f: f[3])
+        self.assertGreaterEqual(longest[3], 2000)
+        self.assertEqual(longest[0], dump_rgb(r.dump("before")))
+
+
 class TextCaptureTest(unittest.TestCase):
     def test_text_frames_are_the_screens_drawn_with_the_vga_font(self):
         script = "idle 2\ndump desktop\nkey Enter\nidle 2\ndump menu\nkey Esc\nidle 2\n"

@@ -34,7 +34,8 @@ class Capture {
     ~Capture();
 
     // Takes the frame shown from `frame.refresh` on, when its picture differs from the last
-    // frame taken. Called on one thread only (the machine's), once per refresh at most.
+    // frame taken; a second of the same refresh takes the first's place. Called on one thread
+    // only (the machine's).
     void add(const display::Frame& frame);
 
     // Ends the animation at refresh `refresh`: the encoder writes what is left, the file takes

@@ -179,8 +179,8 @@ void picture_service();
 // where the program takes no other service (the heap), so that the screen never freezes.
 void refresh_display();
 // Shows video memory on the display now, also within a refresh that has shown it once (before
-// a script's `wait`, which would otherwise show the frame before for the whole wait). A capture
-// keeps to one frame a refresh and takes it at the next.
+// a script's `wait`, which would otherwise show the frame before for the whole wait); a capture
+// takes it in place of the refresh's first.
 void present_now();
 // `refresh_display` for callers that come by thousands of times a refresh (the heap): only one
 // call in 64 reads the clock, which in the browser costs more than taking a block.
