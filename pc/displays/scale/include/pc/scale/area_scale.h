@@ -3,6 +3,11 @@
 // light, of the part of the picture it covers. A pattern finer than the output (the ▒ of a text
 // desktop shown at 640 pixels across) turns into its even mean instead of beating into bars, and
 // a picture enlarged by a fraction keeps sharp pixels with only their edges mixed.
+//
+// One pass, on the window's thread: bench_window_present's AreaScaleWholeFrame draws a whole
+// frame at 960x720 in 1.4 ms from mode 13h and 2.5 ms from the 720x400 text screen, at
+// 1440x1080 in 2.3 and 4.0 ms, at 2560x1920 in 5.3 and 8.2 ms (a refresh is 14.3 ms); with
+// `changed` it draws only the output rows that take from changed rows.
 #pragma once
 #include <cstdint>
 #include <vector>
