@@ -3,9 +3,10 @@
 OUT gets the page and its script, each program's module (NAME.js + NAME.wasm from WEB_BIN), the
 files each program ships (data/NAME/..., from the native build's share/pc-suite/NAME/), a
 picture of each program made from a headless dump of the native build (drawn by its screenshot
-tool, as the window shows the screen), and the package's icons (icons/SIZE/, from the native
-build's packaging/icons/). programs.json is the programs' manifest (programs/programs.json)
-with the list of each program's files; the landing page index.html lists the programs;
+tool, as the window shows the screen), the package's icons (icons/SIZE/, from the native
+build's packaging/icons/) and the demo scripts (demos/, from docs/demos/). programs.json is the
+programs' manifest (programs/programs.json) with the list of each program's files; the landing
+page index.html lists the programs, each with a link that plays its demo;
 manifest.webmanifest makes the site an installable app; sw.js, its service worker, gets the
 site's version and its files.
 """
@@ -18,14 +19,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 from pathlib import Path
 
 SITE = Path(__file__).resolve().parent
 TOP = SITE.parent
 sys.path.insert(0, str(TOP / "tests"))
 
-STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "offline.js", "style.css",
-          "favicon.svg", "classfile-web.js"]
+STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "record.js", "offline.js",
+          "style.css", "favicon.svg", "classfile-web.js"]
 
 
 # The landing page's pictures: 4:3, as the window shows the screen at this width.
@@ -45,14 +47,31 @@ def picture(program, native, out):
                     out], check=True)
 
 
-def landing_page(programs):
+def demos(out):
+    """The demo scripts (docs/demos/) into OUT/demos/; the page address playing each, by
+    program (a line "# args: ..." gives the program its arguments)."""
+    (out / "demos").mkdir()
+    found = {}
+    for script in sorted((TOP / "docs" / "demos").glob("*.pcs")):
+        shutil.copy(script, out / "demos" / script.name)
+        args = next((line.split(":", 1)[1].split() for line in script.read_text().splitlines()
+                     if line.startswith("# args:")), [])
+        query = [("program", script.stem), ("script", f"demos/{script.name}")]
+        query += [("arg", a) for a in args]
+        found[script.stem] = "play.html?" + urllib.parse.urlencode(query)
+    return found
+
+
+def landing_page(programs, demo_of):
     items = []
     for p in programs:
         name = html.escape(p["name"])
+        demo = (f' <a href="{html.escape(demo_of[p["name"]])}">Watch its demo</a>'
+                if p["name"] in demo_of else "")
         items.append(f"""  <li>
     <a href="play.html?program={name}"><img src="pictures/{name}.png" alt="{name} running"></a>
     <h2><a href="play.html?program={name}">{html.escape(p["title"])}</a> <small>({name})</small></h2>
-    <p>{html.escape(p["line"])}</p>
+    <p>{html.escape(p["line"])}{demo}</p>
     <p class="keys">Keys: {html.escape(p["keys"])}</p>
   </li>""")
     listing = "\n".join(items)
@@ -154,7 +173,7 @@ def main():
         picture(p, native, out / "pictures" / f"{name}.png")
     (out / "programs.json").write_text(json.dumps(programs, indent=2, ensure_ascii=False) + "\n",
                                        encoding="utf-8")
-    (out / "index.html").write_text(landing_page(programs), encoding="utf-8")
+    (out / "index.html").write_text(landing_page(programs, demos(out)), encoding="utf-8")
     (out / "manifest.webmanifest").write_text(
         json.dumps(manifest(programs, icons(native, out)), indent=2) + "\n", encoding="utf-8")
     service_worker(out)

@@ -210,6 +210,18 @@ async function resetFiles() {
   location.reload();
 }
 
+// Offers `blob` to the browser as a download named `name`.
+function offer(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+page.offer = offer;
+
 // The download's name, dated as a backup is: roster-files-2027-01-03.zip.
 function downloadName(now) {
   const two = n => String(n).padStart(2, '0');
@@ -223,14 +235,8 @@ function downloadFiles() {
     const path = folder + '/' + name;
     return {name, data: module.FS.readFile(path), time: module.FS.stat(path).mtime};
   }));
-  const link = document.createElement('a');
   const name = downloadName(new Date());
-  link.href = URL.createObjectURL(new Blob([zip], {type: 'application/zip'}));
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  offer(new Blob([zip], {type: 'application/zip'}), name);
   say('Downloaded ' + name + ': ' + names.length + (names.length === 1 ? ' file.' : ' files.'));
 }
 
@@ -507,6 +513,7 @@ function ended(code) {
   if (page.exit) return;
   const lines = errorLines.filter(line => line.trim() !== '');
   page.exit = {code, message: lines.join('\n')};
+  pcRecorder.ended();
   const end = code === 0 ? programName + ' ended.' : programName + ' ended with exit code ' + code + '.';
   showEnd((lines.length ? lines.join('\n') + '\n\n' : '') + end);
 }
@@ -527,8 +534,11 @@ async function start(args) {
   }
   say('Loading ' + programName + '...');
   await loadScript(programName + '.js');
+  await pcRecorder.load();
   module = await window.PcProgram({
     pcWeb,
+    // The run's settings are read from ENV when the module starts, before it resolves.
+    preRun: [started => pcRecorder.setUp(started)],
     print: line => console.log(line),
     printErr: line => {
       errorLines.push(line);

@@ -6,6 +6,7 @@ import time
 import unittest
 
 from devtools import Browser, Site, Unavailable
+from vgapicture import render
 
 SITE = os.environ.get("PC_WEB_SITE")
 
@@ -43,3 +44,21 @@ class SiteTest(unittest.TestCase):
         for k in keys:
             self.page.key(k)
             time.sleep(0.05)
+
+    def assert_canvas_shows(self, dump, timeout=15):
+        """The page's picture equals the VGA picture of `dump` (waiting for the cursor's blink),
+        and the canvas shows it enlarged by whole factors."""
+        expected = render(dump)
+        end = time.monotonic() + timeout
+        while True:
+            width, height, rows = self.page.canvas()
+            if (width, height) == (len(expected[0]), len(expected)) and rows == expected:
+                break
+            if time.monotonic() > end:
+                self.assertEqual((width, height), (len(expected[0]), len(expected)))
+                for y in range(height):
+                    self.assertEqual(rows[y], expected[y], f"line {y} of the canvas")
+            time.sleep(0.1)
+        shown = self.page.canvas(shown=True)
+        self.assertIsNotNone(shown, "the canvas is the picture enlarged by whole factors")
+        self.assertEqual(shown[2], rows)

@@ -34,24 +34,6 @@ def script_of(keys):
 
 
 class WebTest(SiteTest):
-    def assert_canvas_shows(self, dump, timeout=15):
-        """The page's picture equals the VGA picture of `dump` (waiting for the cursor's blink),
-        and the canvas shows it enlarged by whole factors."""
-        expected = render(dump)
-        end = time.monotonic() + timeout
-        while True:
-            width, height, rows = self.page.canvas()
-            if (width, height) == (len(expected[0]), len(expected)) and rows == expected:
-                break
-            if time.monotonic() > end:
-                self.assertEqual((width, height), (len(expected[0]), len(expected)))
-                for y in range(height):
-                    self.assertEqual(rows[y], expected[y], f"line {y} of the canvas")
-            time.sleep(0.1)
-        shown = self.page.canvas(shown=True)
-        self.assertIsNotNone(shown, "the canvas is the picture enlarged by whole factors")
-        self.assertEqual(shown[2], rows)
-
     def wait_saved(self, saves_before):
         self.page.wait_for(f"window.pcSite.saves > {saves_before}", what="the files saved")
 
@@ -314,8 +296,8 @@ class WebTest(SiteTest):
             walk.append(self.focused_name())
         controls = self.focusable_names()
         self.assertTrue({"Fullscreen", "Restart", "Download class files", "Upload files",
-                         "Reset", "Files in this browser", "Import CSV", "Export CSV", "Report"}
-                        <= set(controls), controls)
+                         "Reset", "Files in this browser", "Import CSV", "Export CSV", "Report",
+                         "Record", "Play"} <= set(controls), controls)
         self.assertEqual(sorted(set(walk) - {None}), sorted(set(controls)), walk)
         # Enter on Upload opens the browser's file chooser.
         self.page.call("Page.setInterceptFileChooserDialog", enabled=True)
