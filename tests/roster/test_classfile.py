@@ -299,6 +299,8 @@ class Spreadsheets(Folder):
             (HEADER + good + "2,ABCDEFGHIJKLMNOP,B,1,1\n", "3: last name \"ABCDEFGHIJKLMNOP\" is "
                                                            "longer than 15 characters"),
             (HEADER + good + "2, ,B,1,1\n", "3: the last name is empty"),
+            (HEADER + good + "2,A\aB,C,1,1\n",
+             '3: last name "A\\x07B" holds U+0007, which the PC cannot show\n'),
             (HEADER + good + "2,A,,1,1\n", "3: the first name is empty"),
             (HEADER + good + "2,A,B,ten,1\n", "3: the hours must be a number"),
             (HEADER + good + "2,A,B,-1,1\n", "3: the hours must be a number"),

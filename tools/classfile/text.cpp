@@ -140,7 +140,12 @@ Result<std::string> cp437_name(std::string_view utf8, std::string_view what, boo
         std::snprintf(code_point, sizeof code_point, "U+%04X ", static_cast<unsigned>(c));
         if (lacking.empty()) {
             lacking = code_point;
-            pc::append_utf8(lacking, c);
+            // A control character is named by its code alone, never sent to a terminal.
+            if (c >= 0xA0 && c != kBadChar) {
+                pc::append_utf8(lacking, c);
+            } else {
+                lacking.pop_back();
+            }
         }
         if (near >= 32 && near != 127) {
             suggestion += static_cast<char>(near);
