@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "pc/quote.h"
-#include "pc/script.h"
 // Last: it defines a macro for every capability name.
 #include <term.h>
 
@@ -101,19 +100,24 @@ bool load_terminfo(int fd, TermInfo& info, std::string& error) {
     info.paste_off = cap("BD");
     info.has_mouse = !raw_cap("kmous").empty() || !raw_cap("XM").empty();
 
-    static constexpr std::pair<const char*, const char*> kKeys[] = {
-        {"kcuu1", "Up"},   {"kcud1", "Down"}, {"kcub1", "Left"}, {"kcuf1", "Right"},
-        {"khome", "Home"}, {"kend", "End"},   {"kpp", "PgUp"},   {"knp", "PgDn"},
-        {"kich1", "Ins"},  {"kdch1", "Del"},  {"kf1", "F1"},     {"kf2", "F2"},
-        {"kf3", "F3"},     {"kf4", "F4"},     {"kf5", "F5"},     {"kf6", "F6"},
-        {"kf7", "F7"},     {"kf8", "F8"},     {"kf9", "F9"},     {"kf10", "F10"},
-        {"kent", "Enter"},
+    // The terminfo names of the keys a PC has, with the BIOS key each gives.
+    static constexpr std::pair<const char*, BiosKey> kKeys[] = {
+        {"kcuu1", {0, scan_code(Scan::up)}},    {"kcud1", {0, scan_code(Scan::down)}},
+        {"kcub1", {0, scan_code(Scan::left)}},  {"kcuf1", {0, scan_code(Scan::right)}},
+        {"khome", {0, scan_code(Scan::home)}},  {"kend", {0, scan_code(Scan::end)}},
+        {"kpp", {0, scan_code(Scan::pg_up)}},   {"knp", {0, scan_code(Scan::pg_dn)}},
+        {"kich1", {0, scan_code(Scan::ins)}},   {"kdch1", {0, scan_code(Scan::del)}},
+        {"kf1", {0, scan_code(Scan::f1)}},      {"kf2", {0, scan_code(Scan::f1, 1)}},
+        {"kf3", {0, scan_code(Scan::f1, 2)}},   {"kf4", {0, scan_code(Scan::f1, 3)}},
+        {"kf5", {0, scan_code(Scan::f1, 4)}},   {"kf6", {0, scan_code(Scan::f1, 5)}},
+        {"kf7", {0, scan_code(Scan::f1, 6)}},   {"kf8", {0, scan_code(Scan::f1, 7)}},
+        {"kf9", {0, scan_code(Scan::f1, 8)}},   {"kf10", {0, scan_code(Scan::f1, 9)}},
+        {"kent", {13, scan_code(Scan::enter)}},
     };
-    for (const auto& [name, key_name] : kKeys) {
+    for (const auto& [name, key] : kKeys) {
         std::string bytes = raw_cap(name);
-        BiosKey key;
         // Single bytes (a Backspace described as ^H, say) are decoded as bytes already.
-        if (bytes.size() > 1 && key_by_name(key_name, key)) info.keys.push_back({bytes, key});
+        if (bytes.size() > 1) info.keys.push_back({bytes, key});
     }
     if (std::string kcbt = raw_cap("kcbt"); kcbt.size() > 1) info.keys.push_back({kcbt, kBackTab});
     if (std::string kf11 = raw_cap("kf11"); kf11.size() > 1) info.keys.push_back({kf11, kF11});

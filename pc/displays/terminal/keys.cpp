@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "pc/cp437.h"
-#include "pc/script.h"
 
 namespace pc::display {
 
@@ -16,44 +15,42 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr size_t kLongestSequence = 32;
 constexpr size_t kLongestString = 512;
 
-BiosKey named(std::string_view name) {
-    BiosKey key;
-    key_by_name(name, key);
-    return key;
+constexpr BiosKey key_of(uint8_t ch, Scan scan, int step = 0) {
+    return {ch, scan_code(scan, step)};
 }
 
-const BiosKey kEscape = named("Esc");
-const BiosKey kEnter = named("Enter");
-const BiosKey kBackspace = named("Backspace");
-const BiosKey kTab = named("Tab");
+constexpr BiosKey kEscape = key_of(27, Scan::escape);
+constexpr BiosKey kEnter = key_of(13, Scan::enter);
+constexpr BiosKey kBackspace = key_of(8, Scan::backspace);
+constexpr BiosKey kTab = key_of(9, Scan::tab);
 
 // The sequences of the xterm, VT220, rxvt and Linux-console families, for the keys a PC has.
 std::vector<KeyString> builtin_keys() {
     std::vector<KeyString> keys;
-    auto add = [&](std::string_view name, std::initializer_list<std::string_view> seqs) {
-        for (std::string_view s : seqs) keys.push_back({std::string(s), named(name)});
+    auto add = [&](BiosKey key, std::initializer_list<std::string_view> seqs) {
+        for (std::string_view s : seqs) keys.push_back({std::string(s), key});
     };
-    add("Up", {"\x1b[A", "\x1bOA"});
-    add("Down", {"\x1b[B", "\x1bOB"});
-    add("Right", {"\x1b[C", "\x1bOC"});
-    add("Left", {"\x1b[D", "\x1bOD"});
-    add("Home", {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"});
-    add("End", {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"});
-    add("Ins", {"\x1b[2~"});
-    add("Del", {"\x1b[3~"});
-    add("PgUp", {"\x1b[5~"});
-    add("PgDn", {"\x1b[6~"});
-    add("F1", {"\x1bOP", "\x1b[11~", "\x1b[[A"});
-    add("F2", {"\x1bOQ", "\x1b[12~", "\x1b[[B"});
-    add("F3", {"\x1bOR", "\x1b[13~", "\x1b[[C"});
-    add("F4", {"\x1bOS", "\x1b[14~", "\x1b[[D"});
-    add("F5", {"\x1b[15~", "\x1b[[E"});
-    add("F6", {"\x1b[17~"});
-    add("F7", {"\x1b[18~"});
-    add("F8", {"\x1b[19~"});
-    add("F9", {"\x1b[20~"});
-    add("F10", {"\x1b[21~"});
-    add("Enter", {"\x1bOM"});
+    add(key_of(0, Scan::up), {"\x1b[A", "\x1bOA"});
+    add(key_of(0, Scan::down), {"\x1b[B", "\x1bOB"});
+    add(key_of(0, Scan::right), {"\x1b[C", "\x1bOC"});
+    add(key_of(0, Scan::left), {"\x1b[D", "\x1bOD"});
+    add(key_of(0, Scan::home), {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"});
+    add(key_of(0, Scan::end), {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"});
+    add(key_of(0, Scan::ins), {"\x1b[2~"});
+    add(key_of(0, Scan::del), {"\x1b[3~"});
+    add(key_of(0, Scan::pg_up), {"\x1b[5~"});
+    add(key_of(0, Scan::pg_dn), {"\x1b[6~"});
+    add(key_of(0, Scan::f1), {"\x1bOP", "\x1b[11~", "\x1b[[A"});
+    add(key_of(0, Scan::f1, 1), {"\x1bOQ", "\x1b[12~", "\x1b[[B"});
+    add(key_of(0, Scan::f1, 2), {"\x1bOR", "\x1b[13~", "\x1b[[C"});
+    add(key_of(0, Scan::f1, 3), {"\x1bOS", "\x1b[14~", "\x1b[[D"});
+    add(key_of(0, Scan::f1, 4), {"\x1b[15~", "\x1b[[E"});
+    add(key_of(0, Scan::f1, 5), {"\x1b[17~"});
+    add(key_of(0, Scan::f1, 6), {"\x1b[18~"});
+    add(key_of(0, Scan::f1, 7), {"\x1b[19~"});
+    add(key_of(0, Scan::f1, 8), {"\x1b[20~"});
+    add(key_of(0, Scan::f1, 9), {"\x1b[21~"});
+    add(kEnter, {"\x1bOM"});
     keys.push_back({"\x1b[Z", kBackTab});
     keys.push_back({"\x1b[23~", kF11});
     keys.push_back({"\x1b[24~", kF12});

@@ -134,6 +134,10 @@ constexpr uint8_t scan_code(Scan scan, int step = 0) {
     return static_cast<uint8_t>(static_cast<int>(scan) + step);
 }
 
+// The BIOS key a US keyboard gives for code-page-437 character `ch`: a printable ASCII
+// character's key, Enter, Esc, Tab or Backspace for their control codes, else scan 0.
+BiosKey key_for_char(uint8_t ch);
+
 inline constexpr int kKeyBufferSize = 15;
 
 // AH=01h: true when a key is waiting. A poll that finds none lets machine time pass (see pacing).

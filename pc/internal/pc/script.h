@@ -39,7 +39,4 @@ bool key_by_name(std::string_view name, BiosKey& key);
 // `key` with each key's name (or ch=N scan=M).
 std::string format_keys(const std::vector<BiosKey>& keys);
 
-// The BIOS key a US keyboard gives for code-page-437 character `ch` (scan 0 when it has none).
-BiosKey key_for_char(uint8_t ch);
-
 }  // namespace pc
