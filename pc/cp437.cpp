@@ -90,6 +90,9 @@ std::optional<std::u32string> decode_utf8(std::string_view utf8) {
             if ((cb & 0xC0) != 0x80) return std::nullopt;
             c = (c << 6) | (cb & 0x3F);
         }
+        // The shortest form only (an overlong one would spell another text), and no surrogate.
+        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
         out += c;
         i += 1 + extra;
     }

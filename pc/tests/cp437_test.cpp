@@ -70,6 +70,15 @@ TEST(Cp437, Utf8TakesOneToFourBytes) {
         std::string out = "<";
         pc::append_utf8(out, c.c);
         EXPECT_EQ(out, "<" + c.utf8) << uint32_t(c.c);
+        EXPECT_EQ(pc::decode_utf8("<" + c.utf8), std::u32string(U"<") + c.c) << uint32_t(c.c);
+    }
+}
+
+TEST(Cp437, Utf8ThatIsNotIsRefused) {
+    for (const char* bad : {"\x80", "A\xC3", "\xC3(", "\xC1\x93" /* an overlong S */,
+                            "\xE0\x80\xAF" /* an overlong / */, "\xED\xA0\x80" /* a surrogate */,
+                            "\xF4\x90\x80\x80" /* past U+10FFFF */, "\xFF"}) {
+        EXPECT_EQ(pc::decode_utf8(bad), std::nullopt) << bad;
     }
 }
 

@@ -22,7 +22,8 @@ std::optional<uint8_t> nearest_cp437(char32_t c);
 // Appends `c` to `out` in UTF-8.
 void append_utf8(std::string& out, char32_t c);
 
-// The characters of UTF-8 text; none when it is not valid UTF-8.
+// The characters of UTF-8 text; none when it is not valid UTF-8 (overlong forms and surrogates
+// included).
 std::optional<std::u32string> decode_utf8(std::string_view utf8);
 
 // The glyph of the text cell character `code`: as `cp437_to_unicode`, with 0 as a space.
