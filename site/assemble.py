@@ -101,11 +101,19 @@ stay in this browser; Download and Upload on a program's page move them in and o
 """
 
 
+# The icons the site takes of the package's: a small one for shortcuts and tabs, and one large
+# enough for an installed app (browsers ask for 144 pixels or more); the service worker keeps
+# every file, so no more.
+ICON_SIZES = ("48x48", "256x256")
+
+
 def icons(native, out):
-    """The package's icons into OUT/icons/SIZE/; their (path, size) by program."""
+    """The package's icons of ICON_SIZES into OUT/icons/SIZE/; their (path, size) by program."""
     found = {}
     for png in sorted((native / "packaging" / "icons").glob("*x*/org.pcsuite.*.png")):
         size = png.parent.name
+        if size not in ICON_SIZES:
+            continue
         (out / "icons" / size).mkdir(parents=True, exist_ok=True)
         shutil.copy(png, out / "icons" / size / png.name)
         program = png.stem.removeprefix("org.pcsuite.")
