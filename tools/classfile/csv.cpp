@@ -89,11 +89,14 @@ std::string csv_field(std::string_view text) {
 std::string exact_hours_text(const roster::Real48& hours) {
     const double value = roster::real48_value(hours);
     char text[400];
-    for (int places = 2; places <= 17; ++places) {
+    // The smallest real, 2^-128, needs 39 zeros after the point and 13 digits more.
+    for (int places = 2; places <= 60; ++places) {
         std::snprintf(text, sizeof text, "%.*f", places, value);
-        if (roster::make_real48(std::strtod(text, nullptr)) == hours) return text;
+        // By value: bytes that mean the same (a zero exponent, any fraction) list the same.
+        if (roster::real48_value(roster::make_real48(std::strtod(text, nullptr))) == value)
+            return text;
     }
-    return text;  // no decimal makes these bytes again (a value that is not a number)
+    return text;
 }
 
 std::string who(const roster::StudentRec& rec) {

@@ -26,7 +26,7 @@ Result<std::vector<std::string>> split_csv_line(std::string_view line, char sepa
 std::string csv_field(std::string_view text);
 
 // The hours as the shortest decimal with at least two places that makes the same 48-bit real
-// again ("12.50", "12.345").
+// again ("12.50", "12.345", "0.3333333333335").
 std::string exact_hours_text(const roster::Real48& hours);
 
 // A student's ID and names for a message: "26002527 Pruitt, Owen".
