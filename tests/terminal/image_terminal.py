@@ -10,9 +10,11 @@ The picture is found where the program puts it: the largest 4:3 picture the cell
 the last row, centred, measured in the terminal's pixels as the terminal reports them.
 """
 
+import fcntl
 import shutil
+import struct
 import subprocess
-import sys
+import termios
 import time
 from pathlib import Path
 
@@ -30,9 +32,6 @@ COMMANDS = {
               "remember_window_size=no", "-o", f"initial_window_width={COLUMNS}c", "-o",
               f"initial_window_height={ROWS}c"],
 }
-# What the terminal's pixels are, as the program is told them (TIOCGWINSZ).
-WINDOW_SIZE = ("import fcntl, struct, termios; print(*struct.unpack('4H', "
-               "fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))")
 
 
 def sixel_place(columns, rows, cell_width, cell_height):
@@ -66,10 +65,9 @@ class ImageTerminal:
         self.x.__exit__(*exc)
 
     def _start(self):
-        size = self.workdir / "window-size.txt"
+        tty = self.workdir / "tty.txt"
         program = " ".join(_quote(a) for a in self.argv)
-        command = (f"cd {_quote(str(self.workdir))} && {_quote(sys.executable)} -c "
-                   f"{_quote(WINDOW_SIZE)} > window-size.txt && exec {program}")
+        command = f"cd {_quote(str(self.workdir))} && tty > tty.txt && exec {program}"
         env = self.x.env({"PC_DISPLAY": "terminal", "PC_TERMINAL_GRAPHICS": None,
                           "LIBGL_ALWAYS_SOFTWARE": "1"})
         errors = self.workdir / f"{self.terminal}.err"
@@ -93,8 +91,18 @@ class ImageTerminal:
             raise AssertionError(f"no {self.terminal} window (exit code {term.poll()}): "
                                  f"{errors.read_text()}")
         self.process = term
-        self.wait_for(lambda: size.exists() and size.read_text().strip(), "the window's size")
-        rows, columns, width, height = map(int, size.read_text().split())
+        self.wait_for(lambda: tty.exists() and tty.read_text().strip(), "the terminal's name")
+        self.tty = tty.read_text().strip()
+        self.measure()
+
+    def size(self):
+        """(rows, columns, width, height) of the terminal as the program is told them."""
+        with open(self.tty, "rb", buffering=0) as t:
+            return struct.unpack("4H", fcntl.ioctl(t, termios.TIOCGWINSZ, bytes(8)))
+
+    def measure(self):
+        """Finds where the picture is on the screen, from the terminal's size now."""
+        rows, columns, width, height = self.size()
         self.cell = (width // columns, height // rows)
         column, row, self.width, self.height = sixel_place(columns, rows, *self.cell)
         if self.terminal == "kitty":
@@ -103,6 +111,12 @@ class ImageTerminal:
             self.height = -(-self.height // self.cell[1]) * self.cell[1]
         left, top, _, _ = self.x.geometry(self.wid)
         self.origin = (left + column * self.cell[0], top + row * self.cell[1])
+
+    def resize(self, columns, rows):
+        """Makes the window `columns` x `rows` cells, as a window manager would."""
+        self.x.xdotool("windowsize", self.wid, columns * self.cell[0], rows * self.cell[1])
+        self.wait_for(lambda: self.size()[:2] == (rows, columns), f"{columns}x{rows} cells")
+        self.measure()
 
     def keys(self, *names):
         """X key names (1, Up, Next, Escape, ...) typed into the terminal's window."""

@@ -2,7 +2,7 @@
 as a VT340 and mlterm (sixel), and kitty (its graphics protocol). The picture on the screen is
 the headless dump of the same moment, scaled to the largest 4:3 picture the terminal's cells
 hold: at once, the last of a run of pictures once a slow link has caught up while the program
-waits for a key, and the pointer as the mouse driver's arrow."""
+waits for a key, after a resize, and the pointer as the mouse driver's arrow."""
 
 import shutil
 import sys
@@ -59,6 +59,19 @@ class ImagesInTerminals(unittest.TestCase):
             time.sleep(1)  # (keys typed before the program takes the terminal would be echoed)
             t.keys("1", "Up", "Up", "Next")
             t.wait_for(lambda: t.wrong_pixels(picture) == 0, "the last picture")
+        self.in_each_terminal("surfview", check, via=link)
+
+    def test_a_resize_draws_the_whole_picture_at_the_new_size(self):
+        reference = run("surfview", "key 1\ndump view\nkey Esc\nkey 5\n")
+        self.assertEqual(reference.code, 0, reference.stderr)
+        picture = render(reference.dump("view"))
+        link = [sys.executable, str(SLOW_LINK), "20000", "--fast-after", "6"]
+
+        def check(t):
+            time.sleep(1)
+            t.keys("1")
+            t.resize(100, 32)
+            t.wait_for(lambda: t.wrong_pixels(picture) == 0, "the picture at 100x32")
         self.in_each_terminal("surfview", check, via=link)
 
     def test_the_pointer_is_the_mouse_drivers_arrow(self):
