@@ -167,9 +167,8 @@ int main(int argc, char** argv) {
     pc::display::Cp437Font font{};
     if (screen.is_text()) {
         read_text(json, screen);
-        std::string error;
-        const auto vga = pc::display::load_vga_font(error);
-        if (!vga) fail("drawing text needs " + error);
+        const auto vga = pc::display::load_vga_font();
+        if (!vga) fail("drawing text needs " + vga.error());
         font = *vga;
     } else {
         read_graphics(json, dump + ".png", screen);

@@ -244,9 +244,9 @@ std::unique_ptr<Capture> Capture::start(const std::string& path, Options options
         return nullptr;
     }
     w->format = *format;
-    auto font = display::load_vga_font(error);
+    auto font = display::load_vga_font();
     if (!font) {
-        error = "the capture needs " + error;
+        error = "the capture needs " + font.error();
         return nullptr;
     }
     w->font = *font;

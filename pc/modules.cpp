@@ -18,13 +18,13 @@ std::string program_folder() {
 
 }  // namespace
 
-const void* load_module(const char* name, const char* symbol, std::string& error) {
+Result<const void*> load_module(const char* name, const char* symbol) {
     const std::string path = program_folder() + "modules/" + name;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const void* entry = module ? dlsym(module, symbol) : nullptr;
     if (entry == nullptr) {
         const char* why = dlerror();
-        error = why ? why : path + " has no " + symbol;
+        return Error{why ? why : path + " has no " + symbol};
     }
     return entry;
 }

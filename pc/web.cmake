@@ -37,7 +37,7 @@ namespace {
 constexpr uint8_t kBytes[4096] = {${font_bytes}};
 }  // namespace
 
-std::optional<Cp437Font> load_vga_font(std::string&) {
+Result<Cp437Font> load_vga_font() {
     Cp437Font font{};
     for (int code = 0; code < 256; ++code)
         for (int row = 0; row < 16; ++row) font[code][row] = kBytes[code * 16 + row];

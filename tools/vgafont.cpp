@@ -10,10 +10,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: vgafont OUT\n", stderr);
         return 2;
     }
-    std::string error;
-    const auto glyphs = pc::display::load_vga_font(error);
+    const auto glyphs = pc::display::load_vga_font();
     if (!glyphs) {
-        std::fprintf(stderr, "vgafont: %s\n", error.c_str());
+        std::fprintf(stderr, "vgafont: %s\n", glyphs.error().c_str());
         return 1;
     }
     FILE* out = std::fopen(argv[1], "wb");

@@ -118,18 +118,12 @@ Cp437Font cp437_glyphs(const PsfFont& font) {
     return out;
 }
 
-std::optional<Cp437Font> load_vga_font(std::string& error) {
+Result<Cp437Font> load_vga_font() {
     std::string why;
     const std::string path = console_font_path();
     auto font = load_psf(path, why);
-    if (!font) {
-        error = "the VGA font " + path + " (Debian package console-data): " + why;
-        return std::nullopt;
-    }
-    if (font->height != 16) {
-        error = path + " is not an 8x16 font";
-        return std::nullopt;
-    }
+    if (!font) return Error{"the VGA font " + path + " (Debian package console-data): " + why};
+    if (font->height != 16) return Error{path + " is not an 8x16 font"};
     return cp437_glyphs(*font);
 }
 

@@ -16,14 +16,13 @@ std::unique_ptr<display::Display> load_window(const char* title, const Settings&
                                               std::string& error) {
     static display::Factory make_window = nullptr;
     if (make_window == nullptr) {
-        std::string why;
-        const auto* factory = static_cast<const display::Factory*>(
-            load_module("pc_display_window.so", "pc_window_display", why));
-        if (factory == nullptr) {
-            error = "cannot open a window: " + why;
+        const Result<const void*> factory =
+            load_module("pc_display_window.so", "pc_window_display");
+        if (!factory) {
+            error = "cannot open a window: " + factory.error();
             return nullptr;
         }
-        make_window = *factory;
+        make_window = *static_cast<const display::Factory*>(*factory);
     }
     return make_window(title, settings, error);
 }

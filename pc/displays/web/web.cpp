@@ -200,8 +200,11 @@ void Web::wait_input(int64_t timeout_ns) {
 }  // namespace
 
 std::unique_ptr<Display> make_web(const char*, const Settings&, std::string& error) {
-    auto font = load_vga_font(error);
-    if (!font) return nullptr;
+    auto font = load_vga_font();
+    if (!font) {
+        error = font.error();
+        return nullptr;
+    }
     return std::make_unique<Web>(*font);
 }
 

@@ -963,9 +963,9 @@ void Window::restore() {
 
 std::unique_ptr<Display> make_window(const char* program, const Settings& settings,
                                      std::string& error) {
-    auto font = load_vga_font(error);
+    auto font = load_vga_font();
     if (!font) {
-        error = "the window needs " + error;
+        error = "the window needs " + font.error();
         return nullptr;
     }
     auto window =

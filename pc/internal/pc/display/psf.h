@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/result.h"
+
 namespace pc::display {
 
 struct PsfFont {
@@ -32,7 +34,7 @@ using Cp437Font = std::array<std::array<uint8_t, 16>, 256>;
 Cp437Font cp437_glyphs(const PsfFont& font);
 
 // The VGA's 8x16 glyphs from the console's default font, as the window and the captures draw
-// text; nullopt with a reason that names the package when the font is missing or not 8x16.
-std::optional<Cp437Font> load_vga_font(std::string& error);
+// text; a reason that names the package when the font is missing or not 8x16.
+Result<Cp437Font> load_vga_font();
 
 }  // namespace pc::display
