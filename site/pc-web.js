@@ -94,9 +94,10 @@ async function askPersistence() {
   const storage = navigator.storage;
   let kept = false;
   try {
-    kept = !!storage && !!storage.persist && ((await storage.persisted()) || (await storage.persist()));
+    kept = !!(storage && storage.persist) &&
+           ((await storage.persisted()) || (await storage.persist()));
   } catch (error) {
-    kept = false;
+    kept = false;  // asking failed: as not granted
   }
   document.getElementById('not-kept').hidden = kept;
   page.asked = true;
@@ -157,27 +158,29 @@ function dosUpper(name) {
 }
 
 // Why a file cannot be uploaded, '' when it can: the program opens only names DOS accepts.
-function uploadRefusal(file) {
+function uploadRefusal(file, name) {
   const kMaxBytes = 16 << 20;
   if (file.size > kMaxBytes) return 'it is over 16 MB';
-  const name = module.allocateUTF8(file.name);
+  const utf8 = module.allocateUTF8(name);
   try {
-    return module.UTF8ToString(module._pc_web_name_refusal(name));
+    return module.UTF8ToString(module._pc_web_name_refusal(utf8));
   } finally {
-    module._free(name);
+    module._free(utf8);
   }
 }
 
 async function uploadFiles(files) {
   const taken = [], kept = [], refused = [];
   for (const file of files) {
-    const why = uploadRefusal(file);
+    // A letter with its accent apart (as some systems spell names) is the PC's one letter.
+    const name = file.name.normalize('NFC');
+    const why = uploadRefusal(file, name);
     if (why) {
       refused.push(shownName(file.name) + ' (' + why + ')');
       continue;
     }
     // An upload replaces the file of the same DOS name, whatever its case, when the user agrees.
-    const same = folderFiles().find(n => dosUpper(n) === dosUpper(file.name));
+    const same = folderFiles().find(n => dosUpper(n) === dosUpper(name));
     if (same) {
       const size = module.FS.stat(folder + '/' + same).size;
       if (!confirm('Replace ' + same + ' (' + size + ' bytes) in this browser with the uploaded ' +
@@ -186,10 +189,10 @@ async function uploadFiles(files) {
         continue;
       }
     }
-    const path = folder + '/' + (same || file.name);
+    const path = folder + '/' + (same || name);
     module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
     module.FS.utime(path, file.lastModified, file.lastModified);
-    taken.push(same || file.name);
+    taken.push(same || name);
   }
   if (taken.length) await saveFiles();
   const said = [];

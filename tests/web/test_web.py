@@ -333,7 +333,8 @@ class WebTest(SiteTest):
             g.drawImage(i, 0, 0);
             const d = g.getImageData(0, 0, c.width, c.height).data, lit = [];
             for (let k = 0; k < d.length; k += 4)
-                if (d[k] + d[k + 1] + d[k + 2] > 600) lit.push([(k / 4) % c.width, (k / 4 / c.width) | 0]);
+                if (d[k] + d[k + 1] + d[k + 2] > 600)
+                    lit.push([(k / 4) % c.width, (k / 4 / c.width) | 0]);
             return [i.alt, c.width, c.height, lit.length, lit[0] || null,
                     lit.length ? Math.max(...lit.map(p => p[1])) : null];
         })""")
@@ -425,7 +426,8 @@ class WebTest(SiteTest):
                    "ŁÓDŹ.DAT": "no character Ł", "NOTES.TEXT": "1 to 3"}
         with tempfile.TemporaryDirectory(prefix="web-names-") as folder:
             paths = []
-            for name in [*refused, "NOTES.TXT", "junior.dat"]:
+            # A letter with its accent apart, as some systems spell names, is the PC's Ä.
+            for name in [*refused, "NOTES.TXT", "A\u0308RGER.TXT", "junior.dat"]:
                 paths.append(Path(folder) / name)
                 paths[-1].write_bytes(b"1234")
             self.open("roster")
@@ -434,10 +436,10 @@ class WebTest(SiteTest):
             self.page.answer = False  # JUNIOR.DAT is kept
             self.page.upload("#upload", paths)
             self.wait_saved(saves)
-        self.assertEqual(self.files(), {**before, "NOTES.TXT": 4})
+        self.assertEqual(self.files(), {**before, "NOTES.TXT": 4, "\u00c4RGER.TXT": 4})
         said = self.status()
-        self.assertTrue(said.startswith("Uploaded NOTES.TXT. Kept JUNIOR.DAT as it was. "
-                                        "Not uploaded: "), said)
+        self.assertTrue(said.startswith("Uploaded NOTES.TXT, \u00c4RGER.TXT. Kept JUNIOR.DAT as it "
+                                        "was. Not uploaded: "), said)
         self.assertNotIn("\x1b", said)
         for name, why in refused.items():
             shown = name.replace("\x1b", "\\x1b").replace("\x07", "\\x07")
