@@ -77,13 +77,12 @@ class OfflineTest(SiteTest):
         with open(site / "style.css", "a", encoding="utf-8") as css:
             css.write("/* the new version */\n")
 
-        # The next visit: a page whose program runs already says so, one that has not started
-        # its program yet loads itself anew from the new version and says that.
-        said = ("A new version of the site is installed: Restart runs it.",
-                "The site was updated to its new version.")
-        self.page.goto(self.served.url("play.html?program=roster"))
-        self.page.wait_for(f"{list(said)}.includes(document.getElementById('status').textContent)",
-                           what="the update said")
+        # The next visit, to a page whose program has not started (it asks for its grid size
+        # first): the page loads itself anew from the new version, and says so.
+        self.page.goto(self.served.url("play.html?program=shadeview"))
+        self.page.wait_for("document.getElementById('status').textContent === "
+                           "'The site was updated to its new version.'", what="the update said")
+        self.assertFalse(self.page.evaluate("document.getElementById('start').hidden"))
         self.page.wait_for("caches.keys().then(k => k.join() === 'pc-suite-" + "0" * 16 + "')",
                            what="the new version's cache alone")
         self.assertNotEqual(old, ["pc-suite-" + "0" * 16])
