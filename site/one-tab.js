@@ -47,7 +47,9 @@ function claimWithLock(name) {
 function claimWithChannel(name) {
   const key = 'pc-suite/tab/' + name;
   const id = crypto.getRandomValues(new Uint32Array(2)).join('-'), at = Date.now();
-  const channel = new BroadcastChannel(key);
+  // A browser without the channel (older ones) has the marker alone.
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(key)
+                                                          : {postMessage() {}, close() {}};
   let running = false, refused = false;
   channel.onmessage = ({data}) => {
     if (data.held) {

@@ -221,36 +221,52 @@ class WebTest(SiteTest):
         self.page.wait_for(f"{frames} > {before + 10}", what="orbits going on")
 
     def test_a_second_tab_of_a_program_refuses_to_run_on_any_origin(self):
-        # The loopback is a secure context, with Web Locks; a host name is not, without them.
-        for host, secure in (("127.0.0.1", True), (INSECURE_HOST, False)):
-            with self.subTest(host=host):
-                self.open("roster", host=host)
-                self.assertEqual(self.page.evaluate("[isSecureContext, !!navigator.locks]"),
-                                 [secure, secure])
-                # A frame of the same origin claims the program as a second tab would.
-                self.page.evaluate("(() => { const f = document.createElement('iframe'); "
-                                   "f.id = 'second'; f.src = 'play.html?program=roster'; "
-                                   "document.body.appendChild(f); })()")
-                exit = self.page.wait_for("(() => { const w = document.getElementById('second')"
-                                          ".contentWindow; return w.pcSite && w.pcSite.exit; })()")
-                self.assertEqual(exit["message"], "open in another tab")
-                self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
-                # Once the first has gone, a tab runs it again at once.
-                self.page.goto("about:blank")
-                self.open("roster", fresh=False, host=host)
-                self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
-                # Three tabs opened at once: one runs, the others say so.
-                self.page.goto(self.site.url("index.html", host))
-                self.page.evaluate("(() => { for (let i = 0; i < 3; i++) { const f = "
-                                   "document.createElement('iframe'); f.className = 'tab'; "
-                                   "f.src = 'play.html?program=roster'; "
-                                   "document.body.appendChild(f); } })()")
-                tabs = ("[...document.querySelectorAll('.tab')].map(f => f.contentWindow.pcSite "
-                        "&& (f.contentWindow.pcSite.exit ? 'refused' : f.contentWindow.pcSite"
-                        ".firstFrameMs !== null ? 'runs' : null))")
-                self.page.wait_for(f"{tabs}.every(t => t)", what="each tab's start")
-                time.sleep(1)  # none starts late
-                self.assertEqual(sorted(self.page.evaluate(tabs)), ["refused", "refused", "runs"])
+        # The loopback is a secure context, with Web Locks; a host name is not, without them,
+        # and a browser may lack the BroadcastChannel too (the marker alone guards then).
+        for host, secure, channel in (("127.0.0.1", True, True), (INSECURE_HOST, False, True),
+                                      (INSECURE_HOST, False, False)):
+            with self.subTest(host=host, channel=channel):
+                if not channel:
+                    without = self.page.call("Page.addScriptToEvaluateOnNewDocument",
+                                             source="delete window.BroadcastChannel")
+                try:
+                    self.assert_one_tab_runs(host, secure, channel)
+                finally:
+                    if not channel:
+                        self.page.call("Page.removeScriptToEvaluateOnNewDocument",
+                                       identifier=without["identifier"])
+
+    def assert_one_tab_runs(self, host, secure, channel):
+        self.open("roster", host=host)
+        self.assertEqual(self.page.evaluate("[isSecureContext, !!navigator.locks, "
+                                            "typeof BroadcastChannel === 'function']"),
+                         [secure, secure, channel])
+        # A frame of the same origin claims the program as a second tab would.
+        self.page.evaluate("(() => { const f = document.createElement('iframe'); "
+                           "f.id = 'second'; f.src = 'play.html?program=roster'; "
+                           "document.body.appendChild(f); })()")
+        exit = self.page.wait_for("(() => { const w = document.getElementById('second')"
+                                  ".contentWindow; return w.pcSite && w.pcSite.exit; })()")
+        self.assertEqual(exit["message"], "open in another tab")
+        self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+        # Once the first has gone, a tab runs it again at once.
+        self.page.goto("about:blank")
+        self.open("roster", fresh=False, host=host)
+        self.assertIsNone(self.page.evaluate("window.pcSite.exit"))
+        if not channel:
+            return  # a marker alone cannot tell tabs that start at the same moment apart
+        # Three tabs opened at once: one runs, the others say so.
+        self.page.goto(self.site.url("index.html", host))
+        self.page.evaluate("(() => { for (let i = 0; i < 3; i++) { const f = "
+                           "document.createElement('iframe'); f.className = 'tab'; "
+                           "f.src = 'play.html?program=roster'; "
+                           "document.body.appendChild(f); } })()")
+        tabs = ("[...document.querySelectorAll('.tab')].map(f => f.contentWindow.pcSite "
+                "&& (f.contentWindow.pcSite.exit ? 'refused' : f.contentWindow.pcSite"
+                ".firstFrameMs !== null ? 'runs' : null))")
+        self.page.wait_for(f"{tabs}.every(t => t)", what="each tab's start")
+        time.sleep(1)  # none starts late
+        self.assertEqual(sorted(self.page.evaluate(tabs)), ["refused", "refused", "runs"])
 
     def test_a_program_left_for_the_landing_page_runs_again_there_and_back(self):
         def to_landing_page():
