@@ -72,11 +72,10 @@ void Display::wait_input(int64_t timeout_ns) {
 std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
                                       const HostDisplays& hosts, const char* title,
                                       std::string& error) {
-    const std::string& name = settings.display;
-    if (name == "headless") return make_headless();
+    if (settings.display == Choice::headless) return make_headless();
     if (hosts.web) return hosts.web(title, settings, error);
-    if (name == "terminal") return hosts.terminal(title, settings, error);
-    if (name == "window") return hosts.window(title, settings, error);
+    if (settings.display == Choice::terminal) return hosts.terminal(title, settings, error);
+    if (settings.display == Choice::window) return hosts.window(title, settings, error);
     // Unset: the window where one can be opened, else the terminal where standard output is
     // one, else headless; a program that prefers the terminal takes it first when it runs in one.
     bool in_terminal = isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);

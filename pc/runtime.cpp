@@ -103,7 +103,7 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
     if (!s.display) refuse(name, error);
     s.headless = s.display->is_headless();
     // Headless by default and no script to run: nothing could ever reach the program.
-    if (s.headless && settings->display.empty() && settings->script.empty()) {
+    if (s.headless && settings->display == display::Choice::automatic && settings->script.empty()) {
         s.display.reset();
         refuse(name, error + " (PC_DISPLAY=headless with PC_SCRIPT runs without one)");
     }

@@ -34,11 +34,17 @@ struct Setting {
 };
 
 bool apply_display(Settings& s, const std::string& v, std::string& why) {
-    if (v != "headless" && v != "terminal" && v != "window") {
+    using display::Choice;
+    if (v == "headless") {
+        s.display = Choice::headless;
+    } else if (v == "terminal") {
+        s.display = Choice::terminal;
+    } else if (v == "window") {
+        s.display = Choice::window;
+    } else {
         why = "must be headless, terminal or window, not " + quoted(v);
         return false;
     }
-    s.display = v;
     return true;
 }
 
@@ -91,11 +97,17 @@ bool apply_heap(Settings& s, const std::string& v, std::string& why) {
 }
 
 bool apply_terminal_graphics(Settings& s, const std::string& v, std::string& why) {
-    if (v != "blocks" && v != "sixel" && v != "kitty") {
+    using display::TerminalGraphics;
+    if (v == "blocks") {
+        s.terminal_options.graphics = TerminalGraphics::blocks;
+    } else if (v == "sixel") {
+        s.terminal_options.graphics = TerminalGraphics::sixel;
+    } else if (v == "kitty") {
+        s.terminal_options.graphics = TerminalGraphics::kitty;
+    } else {
         why = "must be blocks, sixel or kitty, not " + quoted(v);
         return false;
     }
-    s.terminal_graphics = v;
     return true;
 }
 
@@ -105,7 +117,7 @@ bool apply_escape_delay(Settings& s, const std::string& v, std::string& why) {
         why = "must be a number of milliseconds up to 10000, not " + quoted(v);
         return false;
     }
-    s.escape_delay_ms = static_cast<int>(*n);
+    s.terminal_options.escape_delay_ms = static_cast<int>(*n);
     return true;
 }
 

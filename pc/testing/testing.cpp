@@ -53,7 +53,7 @@ void pass_disk_time() {
 
 void boot(const Boot& boot) {
     Settings settings;
-    settings.display = "headless";
+    settings.display = display::Choice::headless;
     settings.frames_per_second = boot.paced ? kRefreshesPerSecond : 0;
     settings.heap_bytes = boot.heap_bytes;
     heap::keep_small_blocks(boot.heap_cache);

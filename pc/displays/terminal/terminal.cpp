@@ -155,7 +155,7 @@ class TerminalDisplay final : public Display {
     enum class Images : uint8_t { none, sixel, kitty } images_ = Images::none;
     bool image_shown_ = false;
     int cell_width_ = 0, cell_height_ = 0;  // in the terminal's pixels, 0 when unknown
-    std::string graphics_setting_;
+    TerminalGraphics graphics_setting_ = TerminalGraphics::best;
     int64_t notice_until_ns_ = 0;  // the full-size notice shows until then (0: not yet shown)
     bool notice_showing_ = false;
     struct sigaction old_winch_ {};
@@ -163,14 +163,14 @@ class TerminalDisplay final : public Display {
 
 bool TerminalDisplay::open(const char* program, const Settings& settings, std::string& error) {
     program_ = program;
-    graphics_setting_ = settings.terminal_graphics;
+    graphics_setting_ = settings.terminal_options.graphics;
     pause_key_ = bios_key_of(settings.display_options.terminal_pause);
-    if (settings.escape_delay_ms) {
-        escape_wait_ns_ = int64_t{*settings.escape_delay_ms} * 1'000'000;
+    if (settings.terminal_options.escape_delay_ms) {
+        escape_wait_ns_ = int64_t{*settings.terminal_options.escape_delay_ms} * 1'000'000;
     }
     if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && *ssh) {
         remote_ = true;
-        if (!settings.escape_delay_ms) escape_wait_ns_ = kRemoteEscapeWaitNs;
+        if (!settings.terminal_options.escape_delay_ms) escape_wait_ns_ = kRemoteEscapeWaitNs;
     }
     if (!isatty(out_fd_)) {
         error = "standard output is not a terminal";
@@ -262,9 +262,10 @@ void TerminalDisplay::hear_answers() {
     early_input_ += bytes;
     // A frame is drawn as a whole where the terminal can hold it back until it is complete.
     if (answers_.synchronized) leave_.insert(0, kSyncEnd);
-    if (graphics_setting_ == "kitty" || (graphics_setting_.empty() && answers_.kitty_graphics))
+    const bool best = graphics_setting_ == TerminalGraphics::best;
+    if (graphics_setting_ == TerminalGraphics::kitty || (best && answers_.kitty_graphics))
         images_ = Images::kitty;
-    else if (graphics_setting_ == "sixel" || (graphics_setting_.empty() && answers_.sixel))
+    else if (graphics_setting_ == TerminalGraphics::sixel || (best && answers_.sixel))
         images_ = Images::sixel;
 }
 

@@ -15,16 +15,13 @@
 namespace pc {
 
 struct Settings {
-    std::string display;                  // "", "headless", "terminal" or "window"
+    display::Choice display = display::Choice::automatic;
     std::string script;                   // path of the input script, or empty
     std::optional<std::string> dump_dir;  // set when PC_DUMP_DIR is
     // Key polls a second at most (1 to a poll a refresh); 0 runs unpaced.
     uint32_t frames_per_second = kRefreshesPerSecond;
     uint32_t heap_bytes = kDefaultHeapBytes;
-    // How the terminal display shows mode 13h: "" (the best the terminal answers it can
-    // show), "blocks" (half blocks), "sixel" or "kitty".
-    std::string terminal_graphics;
-    std::optional<int> escape_delay_ms;   // the lone-Escape wait, when ESCDELAY sets it
+    display::TerminalOptions terminal_options;
     display::Options display_options;     // the window's choices and the host keys
     std::string record;                   // path of the session recording, or empty
     std::string capture;                  // path of the animation (.gif or .png), or empty

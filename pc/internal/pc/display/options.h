@@ -1,6 +1,8 @@
-// The user's choices for the displays, from the settings: how the window scales and where its
-// screenshots go, and the host keys the displays keep for themselves.
+// The user's choices for the displays, from the settings: which display, how the terminal shows
+// graphics, how the window scales and where its screenshots go, and the host keys the displays
+// keep for themselves.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +10,19 @@
 #include "pc/keyboard.h"
 
 namespace pc::display {
+
+// The display PC_DISPLAY names; automatic when it is unset (see make_display).
+enum class Choice : uint8_t { automatic, headless, terminal, window };
+
+// How the terminal display shows mode 13h: best, what the terminal answers it can show (kitty
+// graphics, else sixel, else half blocks), or one of them whatever it answers.
+enum class TerminalGraphics : uint8_t { best, blocks, sixel, kitty };
+
+// The terminal display's choices.
+struct TerminalOptions {
+    TerminalGraphics graphics = TerminalGraphics::best;
+    std::optional<int> escape_delay_ms;  // the lone-Escape wait, when ESCDELAY sets it
+};
 
 enum class Scaling {
     sharp,    // whole-factor enlargement, then one smoothing pass to the 4:3 picture
