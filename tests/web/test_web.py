@@ -369,13 +369,17 @@ class WebTest(SiteTest):
         self.console_problems()  # what earlier tests left
         self.page.goto(self.site.url("index.html"))
         self.page.wait_for("[...document.images].every(i => i.complete)")
-        self.open("mousetest", fresh=False)
-        self.page.key("Enter")
-        exit = self.page.wait_for("window.pcSite.exit", what="mousetest's end")
-        self.assertEqual(exit["code"], 0)
-        time.sleep(0.5)
-        self.page.evaluate("1")
-        self.assertEqual(self.console_problems(), [])
+        # Each program's normal end, after a frame loop (the end wakes from a wait) or a read.
+        for program, keys in (("mousetest", ["Enter"]), ("orbits", ["Esc"]),
+                              ("surfview", ["5"]), ("shadeview&arg=12", ["Esc"])):
+            with self.subTest(program=program):
+                self.open(program, fresh=False)
+                self.type(keys)
+                exit = self.page.wait_for("window.pcSite.exit", what="the program's end")
+                self.assertEqual(exit["code"], 0)
+                time.sleep(0.5)
+                self.page.evaluate("1")
+                self.assertEqual(self.console_problems(), [])
 
     def test_an_uploaded_class_file_loads_and_downloads_byte_for_byte(self):
         uploaded = class_file(["Abbott", "Acosta", "Adler"])
