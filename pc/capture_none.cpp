@@ -1,19 +1,11 @@
-// The web build has neither giflib nor zlib: a capture there fails at its first frame, with the
-// reason, and the program goes on.
+// The web build has no zlib: an animated PNG there fails at its first frame, with the reason,
+// and the program goes on. GIFs it writes as every build does.
 #include "pc/capture_encoders.h"
 
 namespace pc::capture {
 
-namespace {
-constexpr const char* kNoAnimations = "this build of the suite writes no animations";
-}  // namespace
-
-std::unique_ptr<Encoder> gif_encoder(int, int, int, bool) {
-    return unavailable_encoder(kNoAnimations);
-}
-
 std::unique_ptr<Encoder> apng_encoder(int, int, int) {
-    return unavailable_encoder(kNoAnimations);
+    return unavailable_encoder("this build of the suite writes animations as GIF only");
 }
 
 }  // namespace pc::capture

@@ -1,7 +1,7 @@
-# The machine for the web build (emscripten): pc without libpng, giflib, zlib or the settings
-# file (so without PNG dumps or captures), with the VGA font compiled in, headless, and the
-# browser's display pc_display_web, which a program links instead of pc_displays. Every program
-# becomes NAME.js + NAME.wasm, a module the site's page starts (site/pc-web.js).
+# The machine for the web build (emscripten): pc without libpng, zlib or the settings file (so
+# without PNG dumps or animated PNGs; its captures are GIFs), with the VGA font compiled in,
+# headless, and the browser's display pc_display_web, which a program links instead of
+# pc_displays. Every program becomes NAME.js + NAME.wasm, a module the site's page starts (site/pc-web.js).
 set(PC_WEB_FONT "" CACHE FILEPATH "the VGA font as 256 glyphs of 16 bytes (tools/vgafont makes it)")
 if(NOT EXISTS "${PC_WEB_FONT}")
   message(FATAL_ERROR "the web build needs -DPC_WEB_FONT=FILE, made by the native build's vgafont")
