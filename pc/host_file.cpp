@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "pc/quote.h"
@@ -13,6 +14,9 @@
 namespace pc {
 
 namespace {
+
+// /proc/self/status is some 1.5 KiB.
+constexpr uint64_t kMaxStatusBytes = 64 << 10;
 
 HostFileFault fault_of(int err) {
     if (err == ENOENT) return {HostFileFault::Kind::missing, err};
@@ -46,7 +50,16 @@ int new_file_beside(const std::string& path, std::string& temporary) {
 }  // namespace
 
 mode_t created_file_mode() {
-    const mode_t mask = umask(0);
+    // Read, not set and set back: the window's thread and the machine's make files at once,
+    // and a file made while the mask was 0 for a moment would be open to everyone.
+    const HostFileText status = read_host_file("/proc/self/status", kMaxStatusBytes);
+    const size_t at = status.text.find("\nUmask:");
+    if (at != std::string::npos) {
+        unsigned mask = 0;
+        if (std::sscanf(status.text.c_str() + at + 7, "%o", &mask) == 1)
+            return 0666 & ~static_cast<mode_t>(mask);
+    }
+    const mode_t mask = umask(0);  // a kernel that does not say (before Linux 4.7)
     umask(mask);
     return 0666 & ~mask;
 }

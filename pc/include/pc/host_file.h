@@ -67,8 +67,9 @@ struct RenewedHostFile {
 // Fails where `replace_host_file` would.
 RenewedHostFile renew_host_file(const std::string& path);
 
-// The mode a plain create gives a file now: 0666 less the umask (a file made by mkstemp, 0600,
-// is given it, so that the user's umask holds for every file made).
+// The mode a plain create gives a file now: 0666 less the umask, read without setting it, so
+// that files other threads make meanwhile keep theirs (a file made by mkstemp, 0600, is given
+// it, so that the user's umask holds for every file made).
 mode_t created_file_mode();
 
 // Writes all `size` bytes to `fd`; false when it cannot.
