@@ -1,8 +1,9 @@
 #include "pc/window/geometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 
 namespace pc::display {
 
@@ -48,10 +49,19 @@ std::string format_place(const WindowPlace& p) {
 
 std::optional<WindowPlace> parse_place(const std::string& text) {
     WindowPlace p;
-    int full = 0, end = 0;
-    if (std::sscanf(text.c_str(), "%d %d %d %d %d%n", &p.x, &p.y, &p.w, &p.h, &full, &end) != 5)
+    int full = 0;
+    // Read as from_chars reads: sscanf's %d is undefined for a number past an int, and glibc's
+    // wraps it round (4294967396 read as 100).
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (int* field : {&p.x, &p.y, &p.w, &p.h, &full}) {
+        while (at < end && (*at == ' ' || *at == '\t')) ++at;
+        const auto [next, fault] = std::from_chars(at, end, *field);
+        if (fault != std::errc{}) return std::nullopt;
+        at = next;
+    }
+    if (std::string_view(at, size_t(end - at)).find_first_not_of(" \n") != std::string::npos)
         return std::nullopt;
-    if (text.find_first_not_of(" \n", size_t(end)) != std::string::npos) return std::nullopt;
     if (p.w < kSmallestWindow.w || p.h < kSmallestWindow.h || p.w > 65535 || p.h > 65535 ||
         (full != 0 && full != 1))
         return std::nullopt;

@@ -83,7 +83,8 @@ TEST(WindowGeometry, PlacesReadBackAndBadOnesAreRefused) {
     const WindowPlace p{-10, 40, 1280, 960, true};
     EXPECT_EQ(parse_place(format_place(p)), p);
     for (const char* bad : {"", "1 2 3", "0 0 100 100 0", "0 0 640 480 2", "0 0 640 480 0 x",
-                            "a b c d e", "0 0 99999999999 480 0"})
+                            "a b c d e", "0 0 99999999999 480 0", "4294967396 0 640 480 0",
+                            "0 0 640 4294967776 0", "0 0 640 480 4294967297"})
         EXPECT_FALSE(parse_place(bad)) << bad;
 }
 
