@@ -279,33 +279,41 @@ const Setting* find_setting(std::string_view section, std::string_view key) {
 struct FileReading {
     std::FILE* file = nullptr;
     int line = 0;
-    bool line_ended = true;
     Settings* settings = nullptr;
     int error_line = 0;
     std::string error;
 };
 
-// A line as fgets reads it, up to `size` - 1 bytes; a NUL byte, which would cut the line short
-// where the parser looks, ends the reading with its line named.
+// A line as fgets reads it, whole: the parser takes at most `size` - 1 bytes a call and would
+// take the rest of a longer line for a line of its own (a long comment for a line that is no
+// setting, and every line number after it one too high). A longer comment is cut to what fits;
+// any other longer line, and a NUL byte, which would cut a line short where the parser looks,
+// end the reading with its line named.
 char* read_line(char* buffer, int size, void* stream) {
     auto* r = static_cast<FileReading*>(stream);
     if (r->error_line != 0) return nullptr;
-    int n = 0;
-    while (n < size - 1) {
-        const int c = getc_unlocked(r->file);  // the file is this thread's alone
-        if (c == EOF) break;
-        if (n == 0 && r->line_ended) ++r->line;
+    int n = 0, c = 0;
+    bool comment = false, blank = true;
+    while ((c = getc_unlocked(r->file)) != EOF) {  // the file is this thread's alone
+        if (n == 0) ++r->line;
         if (c == '\0') {
             r->error_line = r->line;
             r->error = "a NUL byte";
             return nullptr;
         }
-        buffer[n++] = static_cast<char>(c);
+        if (blank && c != ' ' && c != '\t') comment = c == '#' || c == ';';
+        blank = blank && (c == ' ' || c == '\t');
+        if (n < size - 2 || c == '\n') {
+            buffer[n++] = static_cast<char>(c);
+        } else if (!comment) {
+            r->error_line = r->line;
+            r->error = "the line is longer than " + std::to_string(size - 2) + " bytes";
+            return nullptr;
+        }
         if (c == '\n') break;
     }
     if (n == 0) return nullptr;
     buffer[n] = '\0';
-    r->line_ended = buffer[n - 1] == '\n';
     return buffer;
 }
 
@@ -342,7 +350,7 @@ bool read_file(const std::string& path, Settings& settings, std::string& error) 
         error = "cannot read the settings file " + escaped(path) + ": " + std::strerror(errno);
         return false;
     }
-    FileReading r{f, 0, true, &settings, 0, ""};
+    FileReading r{f, 0, &settings, 0, ""};
     int bad_line = ini_parse_stream(read_line, &r, take_line, &r);
     std::fclose(f);
     if (bad_line == 0 && r.error_line != 0) bad_line = r.error_line;  // the reading stopped

@@ -63,9 +63,10 @@ TEST_F(SettingsFile, TheFileSetsAndTheEnvironmentOverrides) {
 }
 
 TEST_F(SettingsFile, ABadLineIsNamedWithItsFileAndLine) {
+    const std::string long_text(300, 'x');
     const struct {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     } cases[] = {
         {"[machine]\nspeed = 71\n",
          ", line 2: speed must be paced, max or a number of frames a second from 1 to 70, not "
@@ -75,6 +76,11 @@ TEST_F(SettingsFile, ABadLineIsNamedWithItsFileAndLine) {
         {"speed = 20\n", ", line 1: no setting \"speed\" in []"},
         {"[keys]\npause = Hyper+P\n[window]\nscaling = blurry\n",
          ", line 2: pause must be a key such as Pause, F12 or Ctrl+Insert, not \"Hyper+P\""},
+        // A comment longer than the parser's lines is one line, cut; any other line is named.
+        {"# " + long_text + "\n  ; " + long_text + "\n[window]\nzoom = 2\n",
+         ", line 4: no setting \"zoom\" in [window]"},
+        {"[machine]\nspeed = 20 ; " + long_text + "\n",
+         ", line 2: the line is longer than 198 bytes"},
     };
     for (const auto& c : cases) {
         write(c.text);
