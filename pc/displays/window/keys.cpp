@@ -80,6 +80,37 @@ SDL_Scancode keypad_as_cursor_key(SDL_Scancode code) {
     }
 }
 
+// A modifier or lock key, or the keypad's 5: no key of the PC's (with Num Lock the 5 types its
+// digit as text).
+bool is_modifier(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+        case SDL_SCANCODE_CAPSLOCK:
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+        case SDL_SCANCODE_SCROLLLOCK:
+        case SDL_SCANCODE_MODE:
+        case SDL_SCANCODE_KP_5:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// True for a key whose press may come with text of its own: not a modifier, nor one of the PC's
+// keys that type no character (Enter, Esc, Tab, Backspace, F1 to F11, the cursor keys), whose
+// control characters SDL never sends as text.
+bool may_type(SDL_Scancode code, uint16_t mod) {
+    if (!(mod & KMOD_NUM)) code = keypad_as_cursor_key(code);
+    return !pc_key(code) && !is_modifier(code);
+}
+
 bool is_letter(SDL_Scancode code) {
     return code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z;
 }
@@ -196,24 +227,7 @@ KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod, const O
         if (is_host_key(*key, code, sym, mod)) return {kind, {}};
     if (!(mod & KMOD_NUM)) code = keypad_as_cursor_key(code);
     if (auto key = pc_key(code)) return bios(bios_key(*key, {shift, ctrl, alt}));
-    switch (code) {
-        case SDL_SCANCODE_LSHIFT:
-        case SDL_SCANCODE_RSHIFT:
-        case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL:
-        case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT:
-        case SDL_SCANCODE_LGUI:
-        case SDL_SCANCODE_RGUI:
-        case SDL_SCANCODE_CAPSLOCK:
-        case SDL_SCANCODE_NUMLOCKCLEAR:
-        case SDL_SCANCODE_SCROLLLOCK:
-        case SDL_SCANCODE_MODE:
-        case SDL_SCANCODE_KP_5:
-            return {};
-        default:
-            break;
-    }
+    if (is_modifier(code)) return {};
     const uint8_t scan = bios_scan_code(code);
     if (alt) {
         auto key = alt_typing_key(scan);
@@ -232,19 +246,15 @@ KeyPress translate_key(SDL_Scancode code, SDL_Keycode sym, uint16_t mod, const O
 
 KeyPress KeyTranslator::key_down(SDL_Scancode code, SDL_Keycode sym, uint16_t mod) {
     KeyPress press = translate_key(code, sym, mod, keys);
-    if (press.kind == KeyPress::Kind::Text) {
-        text_scan = press.key.scan;
-        swallow_text = false;
-    } else if (press.kind != KeyPress::Kind::Ignored || (mod & (KMOD_CTRL | KMOD_LALT))) {
-        // A modifier alone (Shift before a capital) leaves the text that follows alone.
-        swallow_text = true;
-    }
+    const bool types = press.kind == KeyPress::Kind::Text;
+    text_scan = types ? press.key.scan : 0;
+    swallow_text = !types && may_type(code, mod);
     return press;
 }
 
 std::vector<BiosKey> KeyTranslator::text(std::string_view utf8) {
     std::vector<BiosKey> keys;
-    if (swallow_text) return keys;
+    if (std::exchange(swallow_text, false)) return keys;  // the press's own text, and no more
     for (size_t pos = 0; pos < utf8.size();) {
         auto c = next_utf8(utf8, pos);
         if (!c) continue;

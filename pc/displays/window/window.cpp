@@ -464,6 +464,9 @@ void Host::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
             key_down(e.key);
             break;
+        case SDL_KEYUP:
+            keys_.key_up();
+            break;
         case SDL_TEXTINPUT:
             push_keys(keys_.text(e.text.text));
             break;

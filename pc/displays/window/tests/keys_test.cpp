@@ -138,4 +138,57 @@ TEST(WindowKeys, TheTextOfABiosKeyIsNotTypedAgain) {
     EXPECT_EQ(t.text("y"), (std::vector<BiosKey>{{'y', 0}}));
 }
 
+// Input methods, compose keys, on-screen keyboards (and xdotool, for a letter the keyboard map
+// lacks) send text with no key press before it. Only the one text event right after a BIOS key's
+// press is that key's own; text on its own is typed whatever key came before.
+TEST(WindowKeys, TextWithoutAKeyPressIsTyped) {
+    struct Event {
+        enum { Down, Up, Text } what;
+        SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+        SDL_Keycode sym = 0;
+        uint16_t mod = KMOD_NONE;
+        const char* text = "";
+    };
+    const auto down = [](SDL_Scancode code, SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+        return Event{Event::Down, code, sym, mod};
+    };
+    const auto text = [](const char* utf8) { return Event{Event::Text, {}, 0, 0, utf8}; };
+    const Event up{Event::Up};
+    const Event enter = down(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<BiosKey> typed;
+    } cases[] = {
+        {"after Enter", {enter, up, text("Ł"), text("ó")}, {{'L', 0}, {0xA2, 0}}},
+        {"after Enter, still held", {enter, text("Łó")}, {{'L', 0}, {0xA2, 0}}},
+        {"after F1 and Esc",
+         {down(SDL_SCANCODE_F1, SDLK_F1), text("ầ"), down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE),
+          text("ó")},
+         {{'a', 0}, {0xA2, 0}}},
+        // SDL sends no text for a control character: the next text is not Ctrl+C's.
+        {"after Ctrl+C", {down(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), up, text("ó")}, {{0xA2, 0}}},
+        {"after Ctrl alone",
+         {down(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL), text("ó")},
+         {{0xA2, 0}}},
+        {"after Alt+X and its x",
+         {down(SDL_SCANCODE_X, SDLK_x, KMOD_LALT), text("x"), text("ó"), up, text("ź")},
+         {{0xA2, 0}, {'z', 0}}},
+        {"after a typed d",
+         {down(SDL_SCANCODE_D, SDLK_d), text("d"), up, text("ź")},
+         {{'d', 0x20}, {'z', 0}}},
+    };
+    for (const auto& c : cases) {
+        KeyTranslator t;
+        std::vector<BiosKey> typed;
+        for (const Event& e : c.events) {
+            if (e.what == Event::Down) t.key_down(e.code, e.sym, e.mod);
+            if (e.what == Event::Up) t.key_up();
+            if (e.what == Event::Text)
+                for (BiosKey k : t.text(e.text)) typed.push_back(k);
+        }
+        EXPECT_EQ(typed, c.typed) << c.name;
+    }
+}
+
 }  // namespace

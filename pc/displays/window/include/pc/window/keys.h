@@ -48,21 +48,27 @@ std::optional<char32_t> next_utf8(std::string_view s, size_t& pos);
 // The BIOS scan code of the physical key (its set-1 code), 0 for keys the PC lacks.
 uint8_t bios_scan_code(SDL_Scancode scancode);
 
-// Joins key presses and the text input they type into BIOS keys.
+// Joins key presses and the text input they type into BIOS keys. SDL sends a key's text right
+// after its press, before its release; text that comes on its own (from an input method, a
+// compose key, an on-screen keyboard) is typed all the same, with the scan code of the key held
+// if one is, else none.
 struct KeyTranslator {
     Options keys;               // the host keys
-    uint8_t text_scan = 0;      // scan code for the next text input
-    bool swallow_text = false;  // the last press was a BIOS key: its text (Alt+letter) is not typed
+    uint8_t text_scan = 0;      // scan code of the key held, for its text
+    bool swallow_text = false;  // the press just handled was a BIOS key: the one text event
+                                // that follows it is the key's own (Alt+X's x), not typed
 
     // A key press (or a host repeat of one).
     KeyPress key_down(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
     // Text input in UTF-8: one BIOS key per character code page 437 has.
     std::vector<BiosKey> text(std::string_view utf8);
-    // The window lost the keyboard: nothing is held any more.
-    void reset() {
+    // A key's release: no text of the press before it can come any more.
+    void key_up() {
         text_scan = 0;
         swallow_text = false;
     }
+    // The window lost the keyboard: nothing is held any more.
+    void reset() { key_up(); }
 };
 
 }  // namespace pc::display

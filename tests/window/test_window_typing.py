@@ -1,0 +1,65 @@
+"""Typing into a program in the window end to end, on a private X server: text that comes
+without a key press of its own (as an input method, a compose key or an on-screen keyboard
+sends it, and as xdotool types a letter the keyboard map lacks) reaches the program, the
+nearest letter the PC has standing for one it cannot show."""
+
+import unittest
+
+from xsession import WindowCase
+
+
+class WindowTypingTest(WindowCase):
+    def screen_text(self, shots):
+        """The window's text screen now, line by line, from the text an F12 screenshot leaves
+        beside its picture."""
+        before = set(shots.glob("*.txt"))
+        self.x.xdotool("key", "F12")
+        new = self.wait_for("a screenshot", lambda: set(shots.glob("*.txt")) - before)
+        return new.pop().read_text(encoding="utf-8").splitlines()
+
+    def wait_for_screen(self, shots, what, shows):
+        """Screenshots until one `shows` what is expected; failing, the last one is shown."""
+        last = []
+
+        def check():
+            last[:] = self.screen_text(shots)
+            return shows(last)
+        try:
+            self.wait_for(what, check)
+        except AssertionError as e:
+            raise AssertionError(f"{e}; the screen:\n" + "\n".join(last)) from None
+
+    def test_add_student_takes_letters_typed_without_a_key_press(self):
+        shots = self.workdir / "shots"
+        shots.mkdir()
+        before = (self.workdir / "FRESHMAN.DAT").read_bytes()
+        p = self.x.start("roster", self.workdir, {"PC_SCREENSHOT_DIR": str(shots)})
+        self.x.wait_window("roster")
+        self.wait_for_screen(shots, "the menu bar", lambda s: "File management" in s[24])
+        self.x.xdotool("type", "s")
+        self.x.xdotool("key", "Return")
+        self.wait_for_screen(shots, "Add Student", lambda s: "Add Student" in "".join(s))
+        # Each name follows an Enter, a key that types nothing: Ł, ó and ầ come as text alone.
+        # Alt+D is a BIOS key of its own; its d is not typed as well.
+        self.x.xdotool("key", "Return")
+        for text in ("Łódź", "Trần", "42"):
+            self.x.xdotool("type", "--delay", "30", text)
+            self.x.xdotool("key", "alt+d", "Return")
+        self.wait_for_screen(shots, "the names as the PC can show them",
+                             lambda s: "[Lódz " in s[7] and "[Tran " in s[8])
+        self.x.xdotool("key", "Down", "Down", "Down", "Down", "Return")
+        self.wait_for_screen(shots, "the dialog to close",
+                             lambda s: "Add Student" not in "".join(s))
+        self.x.xdotool("type", "f")
+        self.wait_for_screen(shots, "the file menu", lambda s: "Exit program" in "".join(s))
+        self.x.xdotool("key", "Up", "Return")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+        added = (self.workdir / "FRESHMAN.DAT").read_bytes()[len(before):]
+        self.assertEqual(added[:4], (42).to_bytes(4, "little"))
+        self.assertEqual(added[4:9], b"\x04L\xa2dz")
+        self.assertEqual(added[20:25], b"\x04Tran")
+
+
+if __name__ == "__main__":
+    unittest.main()
