@@ -40,7 +40,6 @@ void BM_GraphicsFrame(benchmark::State& state) {
     frame.mode = pc::kModeGraphics;
     frame.pixels = pixels.data();
     frame.dac = dac.data();
-    Composer composer;
     Renderer renderer(controls(), ColourDepth::indexed256);
     std::string out;
     size_t bytes = 0;
@@ -51,8 +50,7 @@ void BM_GraphicsFrame(benchmark::State& state) {
             for (int x = 0; x < 320; ++x)
                 pixels[y * 320 + x] = ((x + shift) % 7 == 0 || (y + shift) % 7 == 0) ? 255 : 0;
         out.clear();
-        renderer.draw(composer.compose(frame, columns, rows, ColourDepth::indexed256, "bench", {}),
-                      out);
+        renderer.draw(compose(frame, columns, rows, ColourDepth::indexed256, "bench"), out);
         bytes += out.size();
     }
     state.counters["bytes_per_frame"] =
@@ -64,14 +62,12 @@ BENCHMARK(BM_GraphicsFrame)->Args({320, 100})->Args({80, 24})->Args({160, 50});
 void BM_OrbitsFrame(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
     OrbitsLike orbits;
-    Composer composer;
     Renderer renderer(controls(), ColourDepth::indexed256);
     std::string out;
     int n = 0;
     for (auto _ : state) {
         out.clear();
-        renderer.draw(composer.compose(orbits.frame(n++), columns, rows, ColourDepth::indexed256,
-                                       "bench", {}),
+        renderer.draw(compose(orbits.frame(n++), columns, rows, ColourDepth::indexed256, "bench"),
                       out);
         benchmark::DoNotOptimize(out.data());
     }
@@ -136,14 +132,13 @@ void BM_TextFrameOneCell(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i) text[2 * i] = 0xB1, text[2 * i + 1] = 0x0F;
     Frame frame;
     frame.text = text.data();
-    Composer composer;
     Renderer renderer(controls(), ColourDepth::indexed256);
     std::string out;
     int i = 0;
     for (auto _ : state) {
         text[2 * (i++ % 2000)] ^= 1;
         out.clear();
-        renderer.draw(composer.compose(frame, 120, 40, ColourDepth::indexed256, "bench", {}), out);
+        renderer.draw(compose(frame, 120, 40, ColourDepth::indexed256, "bench"), out);
         benchmark::DoNotOptimize(out.data());
     }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -200,16 +199,13 @@ uint8_t background_of(const uint8_t* pixels) {
 }
 
 void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t background, int width,
-                  int height, ColourDepth depth, std::vector<Ink>& out,
-                  const std::vector<bool>* rows) {
+                  int height, ColourDepth depth, std::vector<Ink>& out) {
     const std::array<Ink, 256>& palette = colours.ink;
     const std::vector<int> xs = starts(kGraphicsWidth, width), ys = starts(kGraphicsHeight, height);
     out.resize(static_cast<size_t>(width) * height);
-    auto skip = [&](int ty) { return rows && !(*rows)[ty]; };
     // At full size and scaled up every target pixel shows one of the machine's.
     if (!scales_down(width, height)) {
         for (int ty = 0; ty < height; ++ty) {
-            if (skip(ty)) continue;
             const uint8_t* row = pixels + ys[ty] * kGraphicsWidth;
             Ink* ink = out.data() + static_cast<size_t>(ty) * width;
             for (int tx = 0; tx < width; ++tx) ink[tx] = palette[row[xs[tx]]];
@@ -231,7 +227,6 @@ void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t ba
         for (int x = xs[tx]; x < std::max(xs[tx] + 1, xs[tx + 1]); ++x) target_of[x] = tx;
     const Ink background_ink = palette[background];
     for (int ty = 0; ty < height; ++ty) {
-        if (skip(ty)) continue;
         Ink* ink = out.data() + static_cast<size_t>(ty) * width;
         const int y0 = ys[ty], y1 = std::max(y0 + 1, ys[ty + 1]);
         std::fill(ink, ink + width, background_ink);
@@ -257,81 +252,29 @@ GraphicsPlace graphics_place(int columns, int rows) {
     return {(columns - width) / 2, (rows - height / 2) / 2, width, height};
 }
 
-bool Composer::take_colours(const DacEntry* dac, ColourDepth depth) {
-    if (colours_depth_ == depth && std::equal(dac, dac + 256, colours_dac_.begin())) return false;
-    colours_ = pixel_colours(dac, depth);
-    colours_depth_ = depth;
-    std::copy(dac, dac + 256, colours_dac_.begin());
-    return true;
-}
+namespace {
 
-void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
-    TermPicture& p = picture_;
+void compose_graphics(TermPicture& p, const Frame& frame, ColourDepth depth) {
     const GraphicsPlace g = graphics_place(p.columns, p.rows);
-    const bool new_colours = take_colours(frame.dac, depth);
     // The driver's arrow is part of the picture, and so scaled with it.
+    std::vector<uint8_t> pointed;
     const uint8_t* pixels = frame.pixels;
     if (frame.pointer.shown) {
-        pointed_.assign(frame.pixels, frame.pixels + kGraphicsBytes);
-        draw_arrow(pointed_.data(), frame.pointer.x, frame.pointer.y);
-        pixels = pointed_.data();
+        pointed.assign(frame.pixels, frame.pixels + kGraphicsBytes);
+        draw_arrow(pointed.data(), frame.pointer.x, frame.pointer.y);
+        pixels = pointed.data();
     }
-    // The rows that differ from the last frame's. Where few eights of pixels changed, the
-    // colour counts are moved along with them, else counted afresh.
-    constexpr int kEights = kGraphicsWidth / 8;
-    std::array<bool, kGraphicsHeight> changed;
-    int changes = 0;
-    if (!pixels_known_) last_pixels_.resize(kGraphicsBytes);
-    for (int y = 0; y < kGraphicsHeight && pixels_known_; ++y) {
-        const uint8_t* row = pixels + y * kGraphicsWidth;
-        const uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;
-        int differ = 0;
-        for (int e = 0; e < kEights; ++e) {
-            uint64_t now, was;
-            std::memcpy(&now, row + 8 * e, 8);
-            std::memcpy(&was, last + 8 * e, 8);
-            differ += now != was;
-        }
-        changed[y] = differ != 0;
-        changes += differ;
-    }
-    const bool recount = !pixels_known_ || changes > kGraphicsHeight * kEights / 8;
-    if (!pixels_known_) changed.fill(true);
-    for (int y = 0; y < kGraphicsHeight; ++y) {
-        if (!changed[y]) continue;
-        const uint8_t* row = pixels + y * kGraphicsWidth;
-        uint8_t* last = last_pixels_.data() + y * kGraphicsWidth;
-        for (int x = 0; x < kGraphicsWidth && !recount; x += 8) {
-            if (std::memcmp(row + x, last + x, 8) == 0) continue;
-            for (int k = 0; k < 8; ++k) --counts_[last[x + k]], ++counts_[row[x + k]];
-        }
-        std::memcpy(last, row, kGraphicsWidth);
-    }
-    if (recount) counts_ = count_colours(pixels);
-    pixels_known_ = true;
-    const uint8_t background = scales_down(g.width, g.height) ? most_common(counts_) : 0;
-    // The last picture's rows are kept where the machine's rows under them did not change and
-    // nothing else about the picture did.
-    const bool keep = last_.keepable && !new_colours && last_.columns == p.columns &&
-                      last_.rows == p.rows && last_.background == background;
-    const std::vector<int> ys = starts(kGraphicsHeight, g.height);
-    redo_.resize(g.height);
-    for (int ty = 0; ty < g.height; ++ty) {
-        const int y0 = ys[ty], y1 = std::max(y0 + 1, ys[ty + 1]);
-        redo_[ty] = !keep || std::any_of(changed.begin() + y0, changed.begin() + y1,
-                                         [](bool c) { return c; });
-    }
-    scale_pixels(pixels, colours_, background, g.width, g.height, depth, inks_, &redo_);
+    const uint8_t background = scales_down(g.width, g.height) ? background_of(pixels) : 0;
+    std::vector<Ink> inks;
+    scale_pixels(pixels, pixel_colours(frame.dac, depth), background, g.width, g.height, depth,
+                 inks);
     p.left = g.column;
     p.top = g.row;
     p.width = g.width;
     p.height = g.height / 2;
     p.cells.resize(static_cast<size_t>(p.width) * p.height);
-    p.changed_rows.resize(p.height);
     for (int cy = 0; cy < p.height; ++cy) {
-        p.changed_rows[cy] = redo_[2 * cy] || redo_[2 * cy + 1];
-        if (!p.changed_rows[cy]) continue;
-        const Ink* upper = inks_.data() + static_cast<size_t>(2 * cy) * g.width;
+        const Ink* upper = inks.data() + static_cast<size_t>(2 * cy) * g.width;
         const Ink* lower = upper + g.width;
         TermCell* cell = p.cells.data() + static_cast<size_t>(cy) * p.width;
         for (int x = 0; x < g.width; ++x, ++cell) {
@@ -339,42 +282,24 @@ void Composer::compose_graphics(const Frame& frame, ColourDepth depth) {
             cell->style = {upper[x], lower[x], false};
         }
     }
-    if (keep) p.follows = p.number;
-    last_ = {true, p.columns, p.rows, background};
 }
 
-TermPicture& Composer::compose(const Frame& frame, int columns, int rows, ColourDepth depth,
-                               std::string_view program, std::string_view notice) {
-    static std::atomic<uint64_t> pictures{0};
-    TermPicture& p = picture_;
+}  // namespace
+
+TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
+                    std::string_view program, std::string_view notice) {
+    TermPicture p;
     p.columns = std::max(columns, 1);
     p.rows = std::max(rows, 1);
     p.margin = blank_cell(depth);
-    p.cursor = {};
-    p.follows = 0;
-    if (frame.mode == kModeGraphics) {
-        compose_graphics(frame, depth);
-    } else {
-        last_.keepable = false;
-        if (p.columns >= kScreenColumns && p.rows >= kScreenRows)
-            compose_text(p, frame, depth);
-        else
-            compose_notice(p, program);
-    }
-    p.number = ++pictures;
-    if (!notice.empty()) {
-        overlay_notice(p, notice);
-        // The next picture writes its top row anew.
-        last_.keepable = false;
-        if (p.follows != 0 && p.height > 0) p.changed_rows[0] = true;
-    }
+    if (frame.mode == kModeGraphics)
+        compose_graphics(p, frame, depth);
+    else if (p.columns >= kScreenColumns && p.rows >= kScreenRows)
+        compose_text(p, frame, depth);
+    else
+        compose_notice(p, program);
+    if (!notice.empty()) overlay_notice(p, notice);
     return p;
-}
-
-TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
-                    std::string_view program) {
-    Composer composer;
-    return std::move(composer.compose(frame, columns, rows, depth, program, {}));
 }
 
 std::string full_picture_notice(std::string_view program) {

@@ -30,7 +30,6 @@ Renderer::Renderer(TermControls controls, ColourDepth depth, GlyphSpeller glyphs
 
 void Renderer::forget() {
     known_ = false;
-    shown_.number = 0;
     style_.reset();
     cursor_.reset();
     row_ = column_ = -1;
@@ -52,10 +51,7 @@ void Renderer::draw(const TermPicture& picture, std::string& out) {
     // The cursor is hidden while cells change, so that it is not seen running over the screen.
     bool visible = cursor_ && cursor_->shape != CursorShape::hidden;
     bool hidden_for_drawing = false;
-    // Rows its composer marks as they were in the picture drawn last need no look.
-    const bool follows = picture.follows != 0 && picture.follows == shown_.number;
     for (int row = 0; row < picture.height; ++row) {
-        if (follows && !picture.changed_rows[row]) continue;
         for (int column = 0; column < picture.width; ++column) {
             size_t i = static_cast<size_t>(row) * picture.width + column;
             if (same(picture.cells[i], shown_.cells[i])) continue;
@@ -68,7 +64,6 @@ void Renderer::draw(const TermPicture& picture, std::string& out) {
             shown_.cells[i] = picture.cells[i];
         }
     }
-    shown_.number = picture.number;
     const TermCursor& want = picture.cursor;
     bool now_visible = visible && !hidden_for_drawing;
     if (want.shape == CursorShape::hidden) {

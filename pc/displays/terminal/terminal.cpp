@@ -135,7 +135,6 @@ class TerminalDisplay final : public Display {
     TermInfo info_;
     ColourDepth depth_ = ColourDepth::ansi16;
     std::unique_ptr<Renderer> renderer_;
-    Composer composer_;
     std::unique_ptr<KeyDecoder> decoder_;
     std::string enter_, leave_;  // what takes the terminal, and what gives it back
     int columns_ = 80, rows_ = 24;
@@ -405,8 +404,8 @@ void TerminalDisplay::draw() {
         notice_until_ns_ == 0)
         notice_until_ns_ = now + kNoticeNs;
     notice_showing_ = now < notice_until_ns_;
-    renderer_->draw(composer_.compose(seen_.frame(), columns_, rows_, depth_, program_,
-                                      notice_showing_ ? full_picture_notice(program_) : ""),
+    renderer_->draw(compose(seen_.frame(), columns_, rows_, depth_, program_,
+                            notice_showing_ ? full_picture_notice(program_) : ""),
                     out);
     if (out.empty()) return;
     if (answers_.synchronized) {

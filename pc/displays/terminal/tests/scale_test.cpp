@@ -1,7 +1,5 @@
 // Mode 13h scaled for the terminal: the scaler with its precomputed spans and its one-to-one
-// path against the plain one, pixel by pixel, that works out every target pixel's block anew;
-// and a composer kept across frames, which works out only the changed rows, against a picture
-// composed afresh for each frame.
+// path against the plain one, pixel by pixel, that works out every target pixel's block anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,15 +126,6 @@ struct Frames {
     }
 };
 
-TermControls controls() {
-    TermControls c;
-    c.move = [](int row, int column) {
-        return "<" + std::to_string(row) + "," + std::to_string(column) + ">";
-    };
-    c.clear = "<clear>";
-    return c;
-}
-
 TEST(TerminalScale, TheSameAsThePlainScalerOnFramesOfAMovingPicture) {
     Frames frames;
     for (auto [w, h] : std::array<std::array<int, 2>, 3>{{{266, 198}, {66, 48}, {320, 240}}})
@@ -147,39 +136,6 @@ TEST(TerminalScale, TheSameAsThePlainScalerOnFramesOfAMovingPicture) {
                          background_of(f.pixels), w, h, ColourDepth::indexed256, inks);
             ASSERT_EQ(inks, plain_scale(f.pixels, f.dac, w, h, ColourDepth::indexed256))
                 << w << "x" << h << " frame " << n;
-        }
-}
-
-TEST(TerminalScale, AComposerKeptAcrossFramesSendsWhatFreshPicturesSend) {
-    const std::array<std::array<int, 2>, 4> sizes = {{{320, 100}, {80, 25}, {320, 120}, {65, 30}}};
-    for (ColourDepth depth : {ColourDepth::indexed256, ColourDepth::rgb})
-        for (auto [columns, rows] : sizes) {
-            Frames frames;
-            Composer composer;
-            Renderer kept(controls(), depth), fresh(controls(), depth);
-            for (int n = 0; n < 44; ++n) {
-                const Frame f = frames.frame(n);
-                const std::string notice = n >= 5 && n < 8 ? "a notice" : "";
-                const TermPicture& picture = composer.compose(f, columns, rows, depth, "x", notice);
-                TermPicture alone = compose(f, columns, rows, depth, "x");
-                if (!notice.empty()) overlay_notice(alone, notice);
-                ASSERT_EQ(picture.cells, alone.cells) << columns << "x" << rows << " frame " << n;
-                if (f.mode == pc::kModeGraphics && !f.pointer.shown && notice.empty()) {
-                    const GraphicsPlace g = graphics_place(columns, rows);
-                    const std::vector<Ink> plain =
-                        plain_scale(f.pixels, f.dac, g.width, g.height, depth);
-                    for (int i = 0; i < g.width * g.height / 2; ++i) {
-                        const int x = i % g.width, upper = i / g.width * 2 * g.width + x;
-                        ASSERT_EQ(picture.cells[i].style,
-                                  (Style{plain[upper], plain[upper + g.width], false}))
-                            << columns << "x" << rows << " frame " << n << " cell " << i;
-                    }
-                }
-                std::string from_kept, from_fresh;
-                kept.draw(picture, from_kept);
-                fresh.draw(alone, from_fresh);
-                ASSERT_EQ(from_kept, from_fresh) << columns << "x" << rows << " frame " << n;
-            }
         }
 }
 

@@ -39,48 +39,15 @@ uint8_t background_of(const uint8_t* pixels);
 // Mode 13h's `pixels` in `colours` as `width` x `height` inks into `out`, row by row: each the
 // pixel it falls in at full size and scaled up; scaled down, of the pixels it covers, the one
 // that stands out most from `background`, as strongly as they cover it (`width` is at most 320,
-// as `graphics_place` gives it). With `rows`, only the target rows marked in it are worked out
-// and the others keep what `out` holds.
+// as `graphics_place` gives it).
 void scale_pixels(const uint8_t* pixels, const PixelColours& colours, uint8_t background, int width,
-                  int height, ColourDepth depth, std::vector<Ink>& out,
-                  const std::vector<bool>* rows = nullptr);
+                  int height, ColourDepth depth, std::vector<Ink>& out);
 
-// Composes the terminal's picture of frame after frame, keeping its buffers, the colours of the
-// last DAC and the last frame's pixels, so that a display composing every refresh allocates
-// nothing and works out again only the rows of mode 13h that changed.
-class Composer {
-  public:
-    // The terminal's picture of `frame` on a terminal of `columns` x `rows`, valid until the
-    // next call; `program` names the program in the notice shown when the text screen does not
-    // fit; a `notice` that is not empty is written across the picture's top row.
-    TermPicture& compose(const Frame& frame, int columns, int rows, ColourDepth depth,
-                         std::string_view program, std::string_view notice);
-
-  private:
-    bool take_colours(const DacEntry* dac, ColourDepth depth);  // true when they changed
-    void compose_graphics(const Frame& frame, ColourDepth depth);
-
-    TermPicture picture_;
-    std::vector<Ink> inks_;
-    std::vector<bool> redo_;  // the target rows worked out again
-    std::optional<ColourDepth> colours_depth_;
-    std::array<DacEntry, 256> colours_dac_{};
-    PixelColours colours_;
-    // The last mode 13h frame's pixels and how many there are of each colour, once known.
-    bool pixels_known_ = false;
-    std::vector<uint8_t> last_pixels_;  // sized at the first, so that text screens never touch it
-    std::vector<uint8_t> pointed_;      // the frame's pixels with the pointer over them
-    std::array<uint32_t, 256> counts_{};
-    struct {
-        bool keepable = false;  // the last picture was mode 13h with no notice over it
-        int columns = 0, rows = 0;
-        uint8_t background = 0;
-    } last_;
-};
-
-// The same, for one frame.
+// The terminal's picture of `frame` on a terminal of `columns` x `rows`; `program` names the
+// program in the notice shown when the text screen does not fit; a `notice` that is not empty is
+// written across the picture's top row. The renderer sends only the cells that changed.
 TermPicture compose(const Frame& frame, int columns, int rows, ColourDepth depth,
-                    std::string_view program);
+                    std::string_view program, std::string_view notice = {});
 
 // What to say while mode 13h shows below full size: the terminal size that shows all of it.
 std::string full_picture_notice(std::string_view program);

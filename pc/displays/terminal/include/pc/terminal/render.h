@@ -36,10 +36,6 @@ struct TermPicture {
     std::vector<TermCell> cells;
     TermCell margin;
     TermCursor cursor;
-    // A composer numbers its pictures; where `follows` is the number of the one before, the rows
-    // of cells not marked in `changed_rows` are as they were in it.
-    uint64_t number = 0, follows = 0;
-    std::vector<bool> changed_rows;
 
     bool same_place(const TermPicture& o) const {
         return columns == o.columns && rows == o.rows && left == o.left && top == o.top &&
