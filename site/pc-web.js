@@ -330,30 +330,48 @@ function makeZip(files) {
 
 // ---- what the web display calls ----
 
-// Sharp scaling, as the window's default: the picture at its own size (`page.picture`, what the
-// machine shows, pixel for pixel), enlarged by whole factors onto the visible canvas to at least
-// the size it is shown at, which the browser then smooths down to it: even pixels, soft edges.
-page.picture = document.createElement('canvas');
-const pictureContext = page.picture.getContext('2d', {alpha: false});
+// Sharp scaling, as the window's default. The machine draws the picture at its own size where the
+// canvas is shown at a whole multiple of it (`page.drawn`, enlarged here by those factors with
+// sharp pixels), and anywhere else at the very size it is shown, filtered by area (drawn 1:1).
+page.drawn = document.createElement('canvas');
+const drawnContext = page.drawn.getContext('2d', {alpha: false});
 const context = page.canvas.getContext('2d', {alpha: false});
 let image = null;
+let resized = true;
+
+// The canvas's size on the screen in device pixels.
+function shownSize() {
+  return {
+    width: Math.round(page.canvas.clientWidth * devicePixelRatio),
+    height: Math.round(page.canvas.clientHeight * devicePixelRatio),
+  };
+}
 
 function enlarge() {
-  const {width, height} = page.picture;
-  const shownWidth = page.canvas.clientWidth * devicePixelRatio;
-  const shownHeight = page.canvas.clientHeight * devicePixelRatio;
-  const across = Math.max(1, Math.ceil(shownWidth / width));
-  const down = Math.max(1, Math.ceil(shownHeight / height));
+  const {width, height} = page.drawn;
+  const shown = shownSize();
+  const across = Math.max(1, Math.ceil(shown.width / width));
+  const down = Math.max(1, Math.ceil(shown.height / height));
   if (page.canvas.width !== width * across || page.canvas.height !== height * down) {
     page.canvas.width = width * across;
     page.canvas.height = height * down;
   }
   context.imageSmoothingEnabled = false;
-  context.drawImage(page.picture, 0, 0, page.canvas.width, page.canvas.height);
+  context.drawImage(page.drawn, 0, 0, page.canvas.width, page.canvas.height);
 }
+// A new size wakes the machine, which draws the picture for it.
 new ResizeObserver(() => {
-  if (image) enlarge();
+  resized = true;
+  if (inputArrived) inputArrived();
 }).observe(page.canvas);
+
+// The picture at its own size, as ImageData (what tests compare with the window's); null before
+// the first.
+page.picture = () => {
+  pcWeb.picture = null;
+  if (module) module._pc_web_picture();
+  return pcWeb.picture;
+};
 
 function whenVisible() {
   if (!document.hidden) return Promise.resolve();
@@ -383,17 +401,25 @@ let inputArrived = null;
 
 const pcWeb = {
   show(rgba, width, height) {
-    if (page.picture.width !== width || page.picture.height !== height || !image) {
-      page.picture.width = width;
-      page.picture.height = height;
-      image = pictureContext.createImageData(width, height);
+    if (page.drawn.width !== width || page.drawn.height !== height || !image) {
+      page.drawn.width = width;
+      page.drawn.height = height;
+      image = drawnContext.createImageData(width, height);
     }
     image.data.set(rgba);
-    pictureContext.putImageData(image, 0, 0);
+    drawnContext.putImageData(image, 0, 0);
     enlarge();
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
     page.frames += 1;
   },
+  shownSize,
+  takeResized() {
+    const was = resized;
+    resized = false;
+    return was;
+  },
+  // Set by the machine when asked for the picture (`page.picture`).
+  picture: null,
   pointerShown(shown) {
     page.canvas.classList.toggle('pointer-shown', shown);
   },

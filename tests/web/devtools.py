@@ -194,37 +194,57 @@ class Page:
     def text(self, s, pause=0.03):
         self.keys(list(s), pause)
 
-    def canvas(self, shown=False):
-        """The (width, height, RGB rows) of the picture the page shows, at its own size; with
-        `shown`, read from the canvas on the page, which enlarges it by whole factors (one pixel
-        of each block; None when the canvas is no such enlargement)."""
-        data = self.evaluate("""((shown) => {
-            const p = window.pcSite.picture, c = document.getElementById('canvas');
-            const [w, h] = [p.width, p.height];
-            let d = p.getContext('2d').getImageData(0, 0, w, h).data;
-            if (shown) {
-                if (c.width % w || c.height % h) return null;
-                const [fx, fy] = [c.width / w, c.height / h];
-                const all = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-                d = new Uint8ClampedArray(w * h * 4);
-                for (let y = 0; y < h; y++)
-                    for (let x = 0; x < w; x++)
-                        for (let k = 0; k < 4; k++)
-                            d[(y * w + x) * 4 + k] = all[((y * fy) * c.width + x * fx) * 4 + k];
-            }
+    def canvas(self):
+        """The (width, height, RGB rows) of the picture the page shows, at its own size."""
+        data = self.evaluate("""(() => {
+            const p = window.pcSite.picture();
+            if (!p) return null;
             let s = '';
-            for (let i = 0; i < d.length; i += 0x8000)
-                s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-            return [w, h, btoa(s)];
-        })(SHOWN)""".replace("SHOWN", "true" if shown else "false"))
+            for (let i = 0; i < p.data.length; i += 0x8000)
+                s += String.fromCharCode.apply(null, p.data.subarray(i, i + 0x8000));
+            return [p.width, p.height, btoa(s)];
+        })()""")
         if data is None:
-            return None
+            return 0, 0, []
         width, height, b64 = data
         raw = base64.b64decode(b64)
         rows = [[tuple(raw[(y * width + x) * 4:(y * width + x) * 4 + 3]) for x in range(width)]
                 for y in range(height)]
         return width, height, rows
 
+    def canvas_fault(self):
+        """How the canvas on the page fails to show the picture, None when it shows it: enlarged
+        by whole factors, every pixel of a block the picture's; drawn at the size it is shown,
+        every pixel that covers only one colour of the picture that colour."""
+        return self.evaluate("""(() => {
+            const p = window.pcSite.picture(), c = document.getElementById('canvas');
+            const [w, h, cw, ch] = [p.width, p.height, c.width, c.height];
+            const at = c.getContext('2d').getImageData(0, 0, cw, ch).data, from = p.data;
+            const same = (i, j) => at[i] === from[j] && at[i + 1] === from[j + 1] &&
+                                   at[i + 2] === from[j + 2];
+            const whole = cw % w === 0 && ch % h === 0;
+            if (!whole) {
+                const shown = [Math.round(c.clientWidth * devicePixelRatio),
+                               Math.round(c.clientHeight * devicePixelRatio)];
+                if (shown[0] !== cw || shown[1] !== ch)
+                    return `a ${cw}x${ch} canvas shown at ${shown[0]}x${shown[1]}`;
+            }
+            // The picture's pixels an output pixel covers along an axis of `n` onto `m`.
+            const span = (i, n, m) => [Math.floor(i * n / m), Math.floor(((i + 1) * n - 1) / m)];
+            for (let y = 0; y < ch; y++) {
+                const [y0, y1] = span(y, h, ch);
+                for (let x = 0; x < cw; x++) {
+                    const [x0, x1] = span(x, w, cw);
+                    const j = (y0 * w + x0) * 4;
+                    let one = true;
+                    for (let sy = y0; sy <= y1 && one; sy++)
+                        for (let sx = x0; sx <= x1 && one; sx++) one = same(j, (sy * w + sx) * 4);
+                    if (one && !same((y * cw + x) * 4, j))
+                        return `pixel ${x},${y} of the ${cw}x${ch} canvas is not the picture's`;
+                }
+            }
+            return null;
+        })()""")
 
 class Browser:
     """Headless chromium with a new empty profile, and its first page."""

@@ -47,7 +47,7 @@ class SiteTest(unittest.TestCase):
 
     def assert_canvas_shows(self, dump, timeout=15):
         """The page's picture equals the VGA picture of `dump` (waiting for the cursor's blink),
-        and the canvas shows it enlarged by whole factors."""
+        and the canvas shows it."""
         expected = render(dump)
         end = time.monotonic() + timeout
         while True:
@@ -59,6 +59,4 @@ class SiteTest(unittest.TestCase):
                 for y in range(height):
                     self.assertEqual(rows[y], expected[y], f"line {y} of the canvas")
             time.sleep(0.1)
-        shown = self.page.canvas(shown=True)
-        self.assertIsNotNone(shown, "the canvas is the picture enlarged by whole factors")
-        self.assertEqual(shown[2], rows)
+        self.assertIsNone(self.page.canvas_fault())

@@ -121,6 +121,64 @@ class WebTest(SiteTest):
         self.type(["1"])
         self.assert_canvas_shows(native.dump("view"))
 
+    def test_roster_desktop_shows_no_column_pattern_on_a_canvas_of_any_size(self):
+        # As in the window: the shaded desktop (▒, a checkerboard in the first 8 of each 9
+        # columns) on a canvas smaller than or a fraction of its 720 pixels across, as the
+        # browser puts it on the screen: every column that shows only the pattern is as bright,
+        # as the eye sees light, as every other. The idle program draws each new size: the
+        # resize wakes it.
+        self.page.call("Emulation.setDeviceMetricsOverride", width=1200, height=1000,
+                       deviceScaleFactor=1, mobile=False)
+        self.addCleanup(self.page.call, "Emulation.clearDeviceMetricsOverride")
+        self.open("roster")
+        drawn = ("(() => { const c = document.getElementById('canvas'); "
+                 "return c.clientWidth === WIDTH && "
+                 "c.width === Math.round(c.clientWidth * devicePixelRatio) && "
+                 "c.height === Math.round(c.clientHeight * devicePixelRatio); })()")
+        for width in (640, 800, 1000):
+            # At whole pixels of the page, where the browser puts the canvas as it is.
+            self.page.evaluate("Object.assign(document.getElementById('screen').style, "
+                               f"{{width: '{width}px', margin: '0', position: 'absolute', "
+                               "left: '0', top: '0'})")
+            self.page.wait_for(drawn.replace("WIDTH", str(width)), what=f"{width} across")
+            shot = self.page.call("Page.captureScreenshot", format="png", clip={
+                "x": 0, "y": 0, "width": width, "height": width * 3 // 4, "scale": 1})["data"]
+            means = self.page.evaluate("""(async () => {
+                const shot = new Image();
+                shot.src = 'data:image/png;base64,SHOT';
+                await shot.decode();
+                const [w, h] = [shot.width, shot.height];
+                const c = Object.assign(document.createElement('canvas'), {width: w, height: h});
+                const g = c.getContext('2d');
+                g.drawImage(shot, 0, 0);
+                const d = g.getImageData(0, 0, w, h).data;
+                const linear = v => (v /= 255) <= 0.04045 ? v / 12.92
+                                                          : ((v + 0.055) / 1.055) ** 2.4;
+                const top = Math.floor(h * 3 / 25), bottom = Math.floor(h * 22 / 25);
+                const means = [];
+                for (let x = 0; x < w; x++) {
+                    const first = Math.floor(x * 720 / w);
+                    const last = Math.floor(((x + 1) * 720 - 1) / w);
+                    // Skip what takes from a cell's ninth column, or from two cells.
+                    if (Math.floor(first / 9) !== Math.floor(last / 9) || last % 9 === 8)
+                        continue;
+                    let sum = 0;
+                    for (let y = top; y < bottom; y++) sum += linear(d[(y * w + x) * 4 + 1]);
+                    means.push(sum / (bottom - top));
+                }
+                return means;
+            })()""".replace("SHOT", shot))
+            self.assertGreater(len(means), width // 2)
+            middle = sorted(means)[len(means) // 2]
+            self.assertLess(max(abs(m - middle) for m in means), middle * 0.04, f"{width}")
+            self.assertIsNone(self.page.canvas_fault())
+        # At whole factors the picture is enlarged with sharp pixels.
+        self.page.evaluate("""(() => { const s = document.getElementById('canvas').style;
+            s.width = '1440px'; s.height = '800px'; s.aspectRatio = 'auto'; })()""")
+        self.page.wait_for("document.getElementById('canvas').width === 1440 && "
+                           "document.getElementById('canvas').height === 800", what="2x")
+        self.assertIsNone(self.page.canvas_fault())
+
     def test_the_mouse_moves_mousetests_pointer(self):
         self.open("mousetest")
         rect = self.page.evaluate("(() => { const r = document.getElementById('canvas')"

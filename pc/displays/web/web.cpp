@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "pc/clock.h"
 #include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/png.h"
+#include "pc/scale/area_scale.h"
 #include "pc/web/keys.h"
 #include "pc/web/reader.h"
 
@@ -21,9 +21,26 @@ namespace pc::display {
 
 namespace {
 
-// Shows `width` x `height` RGBA pixels on the canvas.
-EM_JS(void, web_show, (const uint8_t* rgba, int width, int height),
+// Shows `width` x `height` RGBA pixels on the canvas: the picture at its own size, which the page
+// enlarges by whole factors, or the picture already drawn at the canvas's shown size.
+EM_JS(void, web_show, (const uint32_t* rgba, int width, int height),
       { Module.pcWeb.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+
+// The canvas's size on the screen in device pixels into `size` (width, height; 0 while hidden).
+EM_JS(void, web_shown_size, (int* size), {
+    const s = Module.pcWeb.shownSize();
+    HEAP32[size >> 2] = s.width;
+    HEAP32[(size >> 2) + 1] = s.height;
+});
+
+// True once after the canvas's shown size changed.
+EM_JS(int, web_take_resized, (), { return Module.pcWeb.takeResized() ? 1 : 0; });
+
+// Hands the page the picture at its own size, `width` x `height` RGBA pixels (what it reads back).
+EM_JS(void, web_give_picture, (const uint32_t* rgba, int width, int height), {
+    Module.pcWeb.picture = new ImageData(
+        new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4)), width, height);
+});
 
 // Whether the PC's pointer is shown (the host's is hidden over the canvas then).
 EM_JS(void, web_pointer_shown, (int shown), { Module.pcWeb.pointerShown(!!shown); });
@@ -66,15 +83,41 @@ constexpr double kMaxBusyMs = 50;
 constexpr double kRefreshMs = 1000.0 / kRefreshesPerSecond;
 // How long a picture stays unchanged in a wait before the screen reader reads it.
 constexpr double kSettleMs = 3 * kRefreshMs;
+// Beyond this many pixels across or down the page enlarges by whole factors, and the browser
+// smooths that down: a canvas that large would cost more memory than it shows.
+constexpr int kMaxAreaSize = 8192;
+
+// The picture's colours as RGBA bytes in memory order: red first.
+void rgba_colours(const Picture& picture, uint32_t colours[256]) {
+    for (int i = 0; i < 256; ++i) {
+        const DacEntry& c = picture.palette[i];
+        colours[i] = 0xFF000000u | uint32_t(widen_dac(c[2])) << 16 |
+                     uint32_t(widen_dac(c[1])) << 8 | widen_dac(c[0]);
+    }
+}
+
+// The picture at its own size, one RGBA pixel for each of its pixels.
+void own_size_rgba(const Picture& picture, std::vector<uint32_t>& rgba) {
+    uint32_t colours[256];
+    rgba_colours(picture, colours);
+    rgba.resize(picture.pixels.size());
+    for (size_t i = 0; i < picture.pixels.size(); ++i) rgba[i] = colours[picture.pixels[i]];
+}
+
+class Web;
+Web* the_web = nullptr;  // for the page's reading of the picture
 
 class Web final : public Display {
   public:
-    explicit Web(const Cp437Font& font) : font_(font) {}
+    explicit Web(const Cp437Font& font) : font_(font) { the_web = this; }
+    ~Web() override { the_web = nullptr; }
     void present(const Frame& frame) override;
     void pump(Input& input) override;
     void wait_input(int64_t timeout_ns) override;
     void files_changed() override { web_save_files(); }
     void restore() override {}
+    // Gives the page the picture last drawn at its own size.
+    void give_picture();
 
   private:
     // The refresh the machine is at now, counted on from the last one presented.
@@ -94,7 +137,8 @@ class Web final : public Display {
     uint64_t presented_refresh_ = 0;
     double presented_ms_ = 0;
     Picture picture_;
-    std::vector<uint8_t> rgba_;
+    AreaScaler scaler_;
+    std::vector<uint32_t> rgba_;
     double yielded_ms_ = emscripten_get_now();
 };
 
@@ -106,17 +150,29 @@ uint64_t Web::refresh_now() const {
 void Web::draw(Blink blink) {
     blink_ = blink;
     render(shown_, font_, blink, true, picture_);
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        const DacEntry& c = picture_.palette[i];
-        // RGBA in memory order: red first.
-        colours[i] = 0xFF000000u | uint32_t(widen_dac(c[2])) << 16 |
-                     uint32_t(widen_dac(c[1])) << 8 | widen_dac(c[0]);
+    // At a whole multiple of the picture's size the page enlarges it with sharp pixels; at any
+    // other size it is drawn here at that size, filtered by area, so that no pattern beats.
+    int size[2];
+    web_shown_size(size);
+    const int w = picture_.width, h = picture_.height;
+    if (size[0] <= 0 || size[1] <= 0 || size[0] > kMaxAreaSize || size[1] > kMaxAreaSize ||
+        (size[0] % w == 0 && size[1] % h == 0)) {
+        own_size_rgba(picture_, rgba_);
+        web_show(rgba_.data(), w, h);
+        return;
     }
-    rgba_.resize(picture_.pixels.size() * 4);
-    for (size_t i = 0; i < picture_.pixels.size(); ++i)
-        std::memcpy(&rgba_[i * 4], &colours[picture_.pixels[i]], 4);
-    web_show(rgba_.data(), picture_.width, picture_.height);
+    uint32_t colours[256];
+    rgba_colours(picture_, colours);
+    rgba_.resize(size_t(size[0]) * size_t(size[1]));
+    scaler_.draw(picture_, colours, size[0], size[1], rgba_.data(), size[0]);
+    web_show(rgba_.data(), size[0], size[1]);
+}
+
+void Web::give_picture() {
+    if (picture_.width <= 0 || picture_.height <= 0) return;
+    std::vector<uint32_t> rgba;
+    own_size_rgba(picture_, rgba);
+    web_give_picture(rgba.data(), picture_.width, picture_.height);
 }
 
 void Web::present(const Frame& frame) {
@@ -124,6 +180,7 @@ void Web::present(const Frame& frame) {
     presented_ms_ = emscripten_get_now();
     const Blink blink = blink_at(frame.refresh);
     const bool same = shown_any_ && same_picture(frame, shown_.frame());
+    const bool resized = web_take_resized() != 0;
     if (!same) {
         if (!shown_any_ || frame.pointer.shown != shown_.pointer.shown)
             web_pointer_shown(frame.pointer.shown);
@@ -132,8 +189,8 @@ void Web::present(const Frame& frame) {
         shown_read_ = false;
         changed_since_wait_ = true;
         draw(blink);
-    } else if (blinks(shown_) &&
-               (blink.cursor_on != blink_.cursor_on || blink.text_on != blink_.text_on)) {
+    } else if (resized || (blinks(shown_) && (blink.cursor_on != blink_.cursor_on ||
+                                              blink.text_on != blink_.text_on))) {
         draw(blink);
     }
     if (emscripten_get_now() - yielded_ms_ > kMaxBusyMs) {
@@ -185,6 +242,8 @@ void Web::wait_input(int64_t timeout_ns) {
         }
         web_wait_input(std::max(0.0, until - emscripten_get_now()));
         yielded_ms_ = emscripten_get_now();
+        // A resize wakes the wait so that an idle program's picture is drawn at the new size.
+        if (web_take_resized() && shown_any_) draw(blink_);
         if (web_input_pending() || yielded_ms_ >= end) return;
         if (!read && yielded_ms_ >= start + kSettleMs) {
             read_screen();
@@ -209,3 +268,8 @@ std::unique_ptr<Display> make_web(const char*, const Settings&, std::string& err
 }
 
 }  // namespace pc::display
+
+// The page's reading of the picture shown (what its tests compare with the window's).
+extern "C" EMSCRIPTEN_KEEPALIVE void pc_web_picture() {
+    if (pc::display::the_web) pc::display::the_web->give_picture();
+}
