@@ -14,7 +14,7 @@
 
 #include "pc/display/factories.h"
 #include "pc/display/picture.h"
-#include "pc/display/psf.h"
+#include "pc/psf.h"
 #include "pc/scale/area_scale.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "pc/cp437.h"
 #include "pc/display/picture.h"
-#include "pc/display/psf.h"
+#include "pc/psf.h"
 #include "pc/scale/area_scale.h"
 #include "pc/video.h"
 

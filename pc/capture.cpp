@@ -17,8 +17,8 @@
 
 #include "pc/capture_encoders.h"
 #include "pc/display/picture.h"
-#include "pc/display/psf.h"
 #include "pc/host_file.h"
+#include "pc/psf.h"
 #include "pc/quote.h"
 
 namespace pc::capture {

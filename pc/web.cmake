@@ -29,7 +29,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," font_bytes "${font_hex}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PC_WEB_FONT}")
 file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/vga_font.cpp CONTENT [[
 // The VGA font of the web build, made by the build from the console font (tools/vgafont).
-#include "pc/display/psf.h"
+#include "pc/psf.h"
 
 namespace pc::display {
 

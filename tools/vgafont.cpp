@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/display/psf.h"
+#include "pc/psf.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

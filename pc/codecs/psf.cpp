@@ -1,4 +1,4 @@
-#include "pc/display/psf.h"
+#include "pc/psf.h"
 
 #include <zlib.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/display/display.h"
-#include "pc/display/psf.h"
+#include "pc/psf.h"
 
 namespace pc::display {
 

@@ -1,11 +1,11 @@
 // The console-font loader, against the VGA font the window uses and small made-up fonts.
+#include "pc/psf.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include "pc/display/psf.h"
 
 namespace {
 
