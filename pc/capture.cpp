@@ -31,6 +31,13 @@ namespace {
 // Frames waiting for the encoder; the machine waits when it is this far behind (never drops).
 constexpr size_t kMaxQueuedFrames = 64;
 
+// A web build without threads encodes each frame as it is taken, on the machine's thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kEncoderThread = false;
+#else
+constexpr bool kEncoderThread = true;
+#endif
+
 // The temporary files of unfinished animations, for the signal handlers.
 struct Unfinished {
     std::atomic<bool> used{false};
@@ -177,8 +184,16 @@ struct Capture::Worker {
     uint64_t pending_refresh = 0;
     bool has_pending = false;
     std::string error;
+    bool ok = true;
 
     void run();
+    // Encodes `item`; after a failure the frames are taken and dropped, so the machine never
+    // waits on it.
+    void take(const Item& item) {
+        if (ok && !encode(item)) ok = false;
+    }
+    // Writes what is left, once every frame is taken.
+    void end();
     bool encode(const Item& item);
 };
 
@@ -212,7 +227,6 @@ bool Capture::Worker::encode(const Item& item) {
 }
 
 void Capture::Worker::run() {
-    bool ok = true;
     for (;;) {
         std::unique_ptr<Item> item;
         {
@@ -223,9 +237,12 @@ void Capture::Worker::run() {
             queue.pop_front();
             space.notify_one();
         }
-        // After a failure the frames are taken and dropped, so the machine never waits on it.
-        if (ok && !encode(*item)) ok = false;
+        take(*item);
     }
+    end();
+}
+
+void Capture::Worker::end() {
     if (ok && has_pending &&
         !encoder->frame(pending, std::max<uint64_t>(1, end_refresh - pending_refresh)))
         ok = false;
@@ -264,7 +281,7 @@ std::unique_ptr<Capture> Capture::start(const std::string& path, Options options
     w->fd = file.fd;
     w->slot = claim_unfinished(w->temp);
     Worker* worker = w.get();
-    w->thread = std::thread([worker] { worker->run(); });
+    if (kEncoderThread) w->thread = std::thread([worker] { worker->run(); });
     return std::unique_ptr<Capture>(new Capture(std::move(w)));
 }
 
@@ -294,6 +311,10 @@ void Capture::add(const display::Frame& frame) {
     w.last_refresh = frame.refresh;
     w.taking = true;
     ++w.taken;
+    if (!kEncoderThread) {
+        w.take(*item);
+        return;
+    }
     std::unique_lock lock(w.mutex);
     w.space.wait(lock, [&] { return w.queue.size() < kMaxQueuedFrames; });
     w.queue.push_back(std::move(item));
@@ -304,13 +325,18 @@ bool Capture::finish(uint64_t refresh, std::string& error) {
     Worker& w = *worker_;
     if (w.finished) return true;
     w.finished = true;
-    {
-        std::lock_guard lock(w.mutex);
-        w.closing = true;
+    if (kEncoderThread) {
+        {
+            std::lock_guard lock(w.mutex);
+            w.closing = true;
+            w.end_refresh = std::max(refresh, w.last_refresh + 1);
+            w.work.notify_one();
+        }
+        w.thread.join();
+    } else {
         w.end_refresh = std::max(refresh, w.last_refresh + 1);
-        w.work.notify_one();
+        w.end();
     }
-    w.thread.join();
     bool ok = w.error.empty();
     if (ok && w.taken == 0) {
         ok = false;

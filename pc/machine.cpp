@@ -58,7 +58,9 @@ struct HostInput final : display::Input {
         move_pointer(x, y, state().pointer.buttons);
     }
     void quit() override { signals::raise_quit(); }
-    void toggle_capture(const std::string& path) override { machine::toggle_capture(path); }
+    void toggle_capture(const std::string& path) override {
+        (void)machine::toggle_capture(path);  // the failure is on standard error
+    }
     void command(display::HostCommand c) override {
         switch (c) {
             case display::HostCommand::pause:
@@ -177,21 +179,22 @@ void show_status() {
                                 s.capture ? s.capture->path() : std::string()});
 }
 
-void toggle_capture(const std::string& path) {
+Result<bool> toggle_capture(const std::string& path) {
     State& s = state();
     std::string error;
     if (s.capture) {
-        if (!s.capture->finish(refresh_at(now_ns()) + 1, error))
-            std::fprintf(stderr, "%s: %s\n", s.program.c_str(), error.c_str());
+        s.capture->finish(refresh_at(now_ns()) + 1, error);  // a failure leaves its reason
         s.capture.reset();
     } else {
         s.capture = capture::Capture::start(path,
                                             {.four_thirds = s.settings.capture_four_thirds,
                                              .browser_delays = s.settings.capture_browser_delays},
                                             error);
-        if (!s.capture) std::fprintf(stderr, "%s: %s\n", s.program.c_str(), error.c_str());
     }
     show_status();
+    if (error.empty()) return s.capture != nullptr;
+    std::fprintf(stderr, "%s: %s\n", s.program.c_str(), error.c_str());
+    return Error{error};
 }
 
 void toggle_pause() {

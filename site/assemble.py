@@ -26,7 +26,8 @@ SITE = Path(__file__).resolve().parent
 TOP = SITE.parent
 sys.path.insert(0, str(TOP / "tests"))
 
-STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "record.js", "offline.js",
+STATIC = ["play.html", "pc-web.js", "one-tab.js", "a11y.js", "touch.js", "record.js", "animation.js",
+          "offline.js",
           "style.css", "favicon.svg", "classfile-web.js"]
 
 

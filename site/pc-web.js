@@ -543,6 +543,7 @@ function ended(code) {
   const lines = errorLines.filter(line => line.trim() !== '');
   page.exit = {code, message: lines.join('\n')};
   pcRecorder.ended();
+  pcAnimation.ended();
   const end = code === 0 ? programName + ' ended.' : programName + ' ended with exit code ' + code + '.';
   showEnd((lines.length ? lines.join('\n') + '\n\n' : '') + end);
 }
@@ -567,7 +568,7 @@ async function start(args) {
   module = await window.PcProgram({
     pcWeb,
     // The run's settings are read from ENV when the module starts, before it resolves.
-    preRun: [started => pcRecorder.setUp(started)],
+    preRun: [started => pcRecorder.setUp(started), started => pcAnimation.setUp(started)],
     print: line => console.log(line),
     printErr: line => {
       errorLines.push(line);

@@ -2,6 +2,8 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include "pc/boot.h"
 #include "pc/display/factories.h"
 #include "pc/machine.h"
@@ -23,4 +25,13 @@ void run(int argc, char** argv, const char* name, void (*body)(), Prefers prefer
 // closes the script, which the page then offers as a download; the program goes on.
 extern "C" EMSCRIPTEN_KEEPALIVE void pc_web_record_finish() {
     pc::record::finish();
+}
+
+// The page's Animation: starts a GIF of the run into `path`, or ends the one being written (the
+// page then offers the file). "" when it did so, else the reason it failed.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pc_web_animation(const char* path) {
+    static std::string reason;
+    const pc::Result<bool> toggled = pc::machine::toggle_capture(path);
+    reason = toggled ? "" : toggled.error();
+    return reason.c_str();
 }

@@ -1,6 +1,7 @@
 // Animations of a run (PC_CAPTURE, and the window's Shift+F12): every refresh whose picture
 // changed becomes a frame, as the VGA shows it, in an animated GIF or PNG. The frames are
-// rendered and encoded on a thread of the capture's own, so the program's pacing stays. The
+// rendered and encoded on a thread of the capture's own, so the program's pacing stays (on the
+// machine's own in a web build without threads, the page's Animation). The
 // file is written under a temporary name beside the requested one and takes its name only when
 // the animation is complete: a kill leaves a whole file or none under that name.
 #pragma once

@@ -13,6 +13,7 @@
 #include "pc/display/display.h"
 #include "pc/interrupts.h"
 #include "pc/keyboard.h"
+#include "pc/result.h"
 #include "pc/runtime.h"
 #include "pc/script.h"
 #include "pc/settings.h"
@@ -159,9 +160,10 @@ int64_t poll_slot_start(uint64_t slot);
 
 // Tells the display the machine's status (paused, speed).
 void show_status();
-// Starts an animation of the run into `path` (the window's Shift+F12), or ends the one being
-// written; a failure is reported on standard error, and the status shows what is written.
-void toggle_capture(const std::string& path);
+// Starts an animation of the run into `path` (the window's Shift+F12, the page's Animation), or
+// ends the one being written; the status shows what is written. Whether one is being written
+// after it, or why the one started or ended failed (also reported on standard error).
+Result<bool> toggle_capture(const std::string& path);
 // Stops the machine's clock or lets it go on (the pause host key).
 void toggle_pause();
 // Steps the pace of key polls down or up (the speed host keys).
