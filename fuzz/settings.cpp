@@ -1,0 +1,40 @@
+// fuzz-links: pc_internal pc_testing
+// The settings file's reader on any file: a refusal says why without a control byte, and a line
+// it names is one the file has.
+#include "pc/settings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "pc/quote.h"
+#include "pc/testing.h"
+
+extern char** environ;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    pc::testing::enter_scratch_folder_until_exit();
+    // Only the file speaks: a PC_* variable would override it or be the error.
+    for (char** e = environ; *e;) {
+        const std::string_view entry = *e;
+        if (entry.starts_with("PC_"))
+            unsetenv(std::string(entry.substr(0, entry.find('='))).c_str());
+        else
+            ++e;
+    }
+    pc::testing::write_file("pc.ini", data, size);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    size_t lines = 0;
+    for (size_t i = 0; i < size; ++i) lines += text[i] == '\n' || i + 1 == size;
+    std::string error;
+    if (pc::read_settings("pc.ini", error)) return 0;
+    if (error.empty() || pc::escaped(error) != error) __builtin_trap();
+    constexpr std::string_view kLine = "pc.ini, line ";
+    if (error.starts_with(kLine)) {
+        const unsigned long line = std::strtoul(error.c_str() + kLine.size(), nullptr, 10);
+        if (line < 1 || line > lines) __builtin_trap();
+    }
+    return 0;
+}
