@@ -2,7 +2,8 @@
 """The suite in headless chromium, on the built site served on loopback: the site's size
 compressed, each program's page load to its first frame, and the cost of one frame of shadeview
 (grid 63, shaded, turning) on the page's main thread beside the native frame
-(bench_shadeview_frame's BM_Frame/grid:63/shaded:1, which draws without any display).
+(bench_shadeview_frame's BM_Frame/grid:63/shaded:1, which draws without any display), in the
+default window and in a large one, where the picture is drawn at the canvas's larger size.
 
 Usage: bench/web.py [SITE_DIR [NATIVE_BUILD_DIR]]   (build-web/site and build by default)"""
 
@@ -53,14 +54,19 @@ def load_times(site):
               f"then median {statistics.median(again):5.0f} ms of {LOADS}")
 
 
-def shadeview_frame(site, seconds=5):
+def shadeview_frame(site, window=None, seconds=5):
     with Browser() as browser:
         page = browser.page
+        if window:
+            page.call("Emulation.setDeviceMetricsOverride", width=window[0], height=window[1],
+                      deviceScaleFactor=1, mobile=False)
         page.goto(site.url("play.html?program=shadeview&arg=63"))
         page.wait_for("window.pcSite.firstFrameMs")
         page.evaluate("document.getElementById('canvas').focus()")
         page.keys(["h", "r"])
         time.sleep(1)
+        canvas = page.evaluate("(() => { const c = document.getElementById('canvas'); "
+                               "return c.width + 'x' + c.height; })()")
         page.call("Performance.enable")
 
         def busy():
@@ -79,7 +85,8 @@ def shadeview_frame(site, seconds=5):
                if n["callFrame"]["url"].endswith(".wasm"))
     web_ms = spent * 1000 / frames
     wasm_ms = wasm / hits * seconds * 1000 / frames
-    print(f"shadeview 63 shaded in the browser: {frames / seconds:.0f} frames a second; a frame "
+    print(f"shadeview 63 shaded in the browser on a {canvas} canvas: {frames / seconds:.0f} "
+          f"frames a second; a frame "
           f"takes {web_ms:.2f} ms of the page's main thread (the canvas, the waits' turns and the "
           f"browser's own work included), {wasm_ms:.2f} ms of it in the program's WebAssembly")
     bench = NATIVE / "bench" / "bench_shadeview_frame"
@@ -97,6 +104,7 @@ def main():
     with Site(SITE) as site:
         load_times(site)
         shadeview_frame(site)
+        shadeview_frame(site, window=(1600, 1200))
 
 
 if __name__ == "__main__":
