@@ -138,6 +138,30 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
             return std::nullopt;
         }
         const int fd = file.fd;
+        // The text beside it takes its name the same way: a file of that name is never
+        // replaced, and the pair moves on to the next name.
+        const std::string text_path = path.substr(0, path.size() - 4) + ".txt";
+        OpenedHostFile text_file;
+        if (!text.empty()) {
+            text_file = open_host_file(text_path, O_WRONLY | O_CREAT | O_EXCL);
+            if (!text_file) {
+                ::close(fd);
+                unlink(path.c_str());
+                if (text_file.fault.system_error == EEXIST) continue;
+                error = "cannot write " + text_path + ": " + text_file.fault.reason();
+                return std::nullopt;
+            }
+        }
+        // Neither file stays when the pair cannot be written whole.
+        const auto fail = [&](const std::string& why) {
+            unlink(path.c_str());
+            if (text_file) {
+                ::close(text_file.fd);
+                unlink(text_path.c_str());
+            }
+            error = why;
+            return std::nullopt;
+        };
         const Picture shown = raw ? Picture{} : upscaled_4_3(picture);
         const Picture& p = raw ? picture : shown;
         PngPicture png;
@@ -166,17 +190,13 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
             png.aspect_y = down / std::gcd(across, down);
         }
         std::string why;
-        if (!write_png(fd, png, why)) {
-            unlink(path.c_str());
-            error = "cannot write " + path + ": " + why;
-            return std::nullopt;
-        }
-        if (!text.empty()) {
-            const std::string text_path = path.substr(0, path.size() - 4) + ".txt";
-            if (!replace_host_file(
-                    text_path, [&](int out) { return write_all(out, text.data(), text.size()); },
-                    false, error))
-                return std::nullopt;
+        if (!write_png(fd, png, why)) return fail("cannot write " + path + ": " + why);
+        if (text_file) {
+            const bool written = write_all(text_file.fd, text.data(), text.size());
+            const int closed = ::close(text_file.fd);
+            text_file.fd = -1;
+            if (!written || closed != 0)
+                return fail("cannot write " + text_path + ": " + std::strerror(errno));
         }
         return name;
     }

@@ -70,6 +70,33 @@ TEST(WindowCapture, NeverOverwritesAndMarksThePixelShape) {
     fs::remove_all(dir);
 }
 
+TEST(WindowCapture, TheTextBesideAShotNeverReplacesAFile) {
+    const fs::path dir = fs::temp_directory_path() / "window_capture_text_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::time_t now = 1700000000;
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto beside = [&](int n) {
+        return (dir / screenshot_name(local, n)).replace_extension(".txt");
+    };
+    // Someone else's text has the first name's, a folder the second's: the pair takes the third.
+    std::ofstream(beside(0)) << "keep me";
+    fs::create_directory(beside(1));
+
+    std::string error;
+    const auto name = write_screenshot(Picture{720, 400, std::vector<uint8_t>(288000, 1), {}},
+                                       "A\n", dir.string(), now, true, error);
+    ASSERT_TRUE(name) << error;
+    EXPECT_EQ(*name, screenshot_name(local, 2));
+    EXPECT_EQ(read(beside(0)), "keep me");
+    EXPECT_TRUE(fs::is_directory(beside(1)));
+    EXPECT_FALSE(fs::exists(dir / screenshot_name(local, 0)));
+    EXPECT_FALSE(fs::exists(dir / screenshot_name(local, 1)));
+    EXPECT_EQ(read(beside(2)), "A\n");
+    fs::remove_all(dir);
+}
+
 TEST(WindowCapture, AnimationsTakeTheFirstFreeName) {
     const fs::path dir = fs::temp_directory_path() / "window_capture_animation_test";
     fs::remove_all(dir);

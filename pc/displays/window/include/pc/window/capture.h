@@ -20,12 +20,13 @@ std::string free_capture_path(const std::string& dir, std::time_t now);
 // where the sizes allow (320x200 becomes 1600x1200 exactly; 720x400 becomes 1440x1080).
 Picture upscaled_4_3(const Picture& picture);
 
-// Writes `picture` into the folder `dir` under the first free screenshot name for `now`:
+// Writes `picture` into the folder `dir` under the first screenshot name for `now` that is free
+// (with its .txt when there is text):
 // enlarged to 4:3 (`upscaled_4_3`; where that takes more than whole blocks, as text's 2.7 rows
 // a row, filtered by area into true colour as the window shows it), or with `raw` at its own
 // size with a pHYs chunk that makes it 4:3. A text screen's `text` (UTF-8), when not empty, goes
-// beside it in a .txt of the same name. Returns the PNG's name, or nullopt with the reason in
-// `error`.
+// beside it in a .txt of the same name. No file there is replaced. Returns the PNG's name, or
+// nullopt with the reason in `error` and neither file left.
 std::optional<std::string> write_screenshot(const Picture& picture, const std::string& text,
                                             const std::string& dir, std::time_t now, bool raw,
                                             std::string& error);
