@@ -14,8 +14,10 @@ class WindowTypingTest(WindowCase):
         beside its picture."""
         before = set(shots.glob("*.txt"))
         self.x.xdotool("key", "F12")
-        new = self.wait_for("a screenshot", lambda: set(shots.glob("*.txt")) - before)
-        return new.pop().read_text(encoding="utf-8").splitlines()
+        new = self.wait_for("a screenshot", lambda: set(shots.glob("*.txt")) - before).pop()
+        # The window takes the text's name first and writes it after the picture.
+        return self.wait_for("the screenshot's text", lambda: new.read_text(
+            encoding="utf-8").splitlines()[:25] if new.stat().st_size else None)
 
     def wait_for_screen(self, shots, what, shows):
         """Screenshots until one `shows` what is expected; failing, the last one is shown."""
@@ -41,12 +43,15 @@ class WindowTypingTest(WindowCase):
         self.wait_for_screen(shots, "Add Student", lambda s: "Add Student" in "".join(s))
         # Each name follows an Enter, a key that types nothing: Ł, ó and ầ come as text alone.
         # Alt+D is a BIOS key of its own; its d is not typed as well.
+        # Each field is seen on the screen before the next key: xdotool types a letter its
+        # keyboard map lacks by changing the map for it, and a key sent while the window is
+        # still taking in that change can arrive with the modifiers of the keys before it.
         self.x.xdotool("key", "Return")
-        for text in ("Łódź", "Trần", "42"):
+        for text, line, shown in (("Łódź", 7, "[Lódz "), ("Trần", 8, "[Tran "), ("42", 10, "[42 ")):
             self.x.xdotool("type", "--delay", "30", text)
+            self.wait_for_screen(shots, f"{text} as the PC can show it",
+                                 lambda s, line=line, shown=shown: shown in s[line])
             self.x.xdotool("key", "alt+d", "Return")
-        self.wait_for_screen(shots, "the names as the PC can show them",
-                             lambda s: "[Lódz " in s[7] and "[Tran " in s[8])
         self.x.xdotool("key", "Down", "Down", "Down", "Down", "Return")
         self.wait_for_screen(shots, "the dialog to close",
                              lambda s: "Add Student" not in "".join(s))
