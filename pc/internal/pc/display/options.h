@@ -25,7 +25,7 @@ struct TerminalOptions {
 };
 
 enum class Scaling {
-    sharp,    // whole-factor enlargement, then one smoothing pass to the 4:3 picture
+    sharp,    // each output pixel the mean of the picture area it covers (AreaScaler), 4:3
     integer,  // whole multiples of 640x480 only, black borders
     nearest,  // each output pixel the nearest source pixel, filling the 4:3 picture
 };
