@@ -15,7 +15,8 @@ class WindowTypingTest(WindowCase):
         before = set(shots.glob("*.txt"))
         self.x.xdotool("key", "F12")
         new = self.wait_for("a screenshot", lambda: set(shots.glob("*.txt")) - before).pop()
-        # The window takes the text's name first and writes it after the picture.
+        # The window takes the text's name with the picture's and writes it at once: it may
+        # still be empty for that moment.
         return self.wait_for("the screenshot's text", lambda: new.read_text(
             encoding="utf-8").splitlines()[:25] if new.stat().st_size else None)
 

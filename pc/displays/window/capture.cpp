@@ -155,13 +155,24 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
         // Neither file stays when the pair cannot be written whole.
         const auto fail = [&](const std::string& why) {
             unlink(path.c_str());
-            if (text_file) {
-                ::close(text_file.fd);
-                unlink(text_path.c_str());
-            }
+            if (text_file) ::close(text_file.fd);
+            if (!text.empty()) unlink(text_path.c_str());
             error = why;
             return std::nullopt;
         };
+        // The text goes in at once, before the picture, so that its file is empty only for
+        // the moment of one write.
+        if (text_file) {
+            const bool written = write_all(text_file.fd, text.data(), text.size());
+            const int why = errno;
+            const int closed = ::close(text_file.fd);
+            text_file.fd = -1;
+            if (!written || closed != 0) {
+                ::close(fd);
+                return fail("cannot write " + text_path + ": " +
+                            std::strerror(written ? errno : why));
+            }
+        }
         const Picture shown = raw ? Picture{} : upscaled_4_3(picture);
         const Picture& p = raw ? picture : shown;
         PngPicture png;
@@ -191,13 +202,6 @@ std::optional<std::string> write_screenshot(const Picture& picture, const std::s
         }
         std::string why;
         if (!write_png(fd, png, why)) return fail("cannot write " + path + ": " + why);
-        if (text_file) {
-            const bool written = write_all(text_file.fd, text.data(), text.size());
-            const int closed = ::close(text_file.fd);
-            text_file.fd = -1;
-            if (!written || closed != 0)
-                return fail("cannot write " + text_path + ": " + std::strerror(errno));
-        }
         return name;
     }
     error = "too many screenshots in one second";
