@@ -5,9 +5,12 @@ nearest letter the PC has standing for one it cannot show."""
 
 import unittest
 
-from xsession import WindowCase
+from xsession import SANITIZED, WindowCase
 
 
+# xdotool types a letter its keyboard map lacks by binding it to a spare key for a moment; a
+# client slowed by a sanitizer reads the map after it is bound back and sees no letter at all.
+@unittest.skipIf(SANITIZED, "xdotool's passing key bindings outrun a sanitized window")
 class WindowTypingTest(WindowCase):
     def screen_text(self, shots):
         """The window's text screen now, line by line, from the text an F12 screenshot leaves
