@@ -142,12 +142,17 @@ bool replace_host_file(const std::string& path, const std::function<bool(int fd)
         error = "cannot write " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
+    // errno stays that of the first call that failed: a full disk is named as such.
     bool ok = write(fd) && (!sync || fsync(fd) == 0);
-    ok = ::close(fd) == 0 && ok;
+    int why = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
     if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
-    const int why = errno;
+    if (ok) why = errno;
     unlink(temporary.c_str());
-    error = "cannot write " + quoted(path) + (ok ? std::string(": ") + std::strerror(why) : "");
+    error = "cannot write " + quoted(path) + (why ? std::string(": ") + std::strerror(why) : "");
     return false;
 }
 
