@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pc/host_file.h"
 #include "pc/quote.h"
 #include "report.h"
 #include "sheet.h"
@@ -73,9 +74,7 @@ Status write_report_xlsx(const Report& report, const std::string& path) {
     std::string temporary = folder_of(path) + ".report.XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return Failure{"cannot write " + pc::quoted(path) + ": " + std::strerror(errno)};
-    const mode_t mask = ::umask(0);  // the mode a plain create gives, not mkostemp's 0600
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, pc::created_file_mode());  // the mode a plain create gives, not mkostemp's 0600
     ::close(fd);
     lxw_workbook* book = workbook_new(temporary.c_str());
     if (!book) {

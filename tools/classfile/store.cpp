@@ -106,25 +106,20 @@ Result<std::unique_ptr<ClassFile>> open_class(const std::string& path, Lock lock
 }
 
 Status replace_class(ClassFile& file, const std::vector<roster::StudentRec>& students) {
-    std::string temporary = folder_of(file.path) + ".classfile.XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Failure{failed("write", file.path)};
     struct stat st {};
     ::fstat(file.fd, &st);
     std::vector<uint8_t> data(students.size() * roster::kClassRecordBytes);
     for (size_t i = 0; i < students.size(); ++i)
         std::memcpy(data.data() + i * roster::kClassRecordBytes, &students[i], sizeof students[i]);
-    bool ok = pc::write_all(fd, data.data(), data.size()) && ::fchmod(fd, file.mode) == 0;
-    // Another user's file stays theirs where this user may give it (root); else it is ours.
-    if (ok && ::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
-    ok = ok && ::fsync(fd) == 0;
-    const std::string why = ok ? "" : failed("write", file.path);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), file.path.c_str()) != 0) {
-        const std::string reason = why.empty() ? failed("write", file.path) : why;
-        ::unlink(temporary.c_str());
-        return Failure{reason};
-    }
+    const auto write = [&](int fd) {
+        if (!pc::write_all(fd, data.data(), data.size()) || ::fchmod(fd, file.mode) != 0)
+            return false;
+        // Another user's file stays theirs where this user may give it (root); else it is ours.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
+        return true;
+    };
+    std::string error;
+    if (!pc::replace_host_file(file.path, write, true, error)) return Failure{error};
     file.created = false;
     return sync_folder(file.path);
 }
