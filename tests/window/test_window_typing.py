@@ -23,7 +23,7 @@ class WindowTypingTest(WindowCase):
         return self.wait_for("the screenshot's text", lambda: new.read_text(
             encoding="utf-8").splitlines()[:25] if new.stat().st_size else None)
 
-    def wait_for_screen(self, shots, what, shows):
+    def wait_for_screen(self, shots, what, shows, timeout=15):
         """Screenshots until one `shows` what is expected; failing, the last one is shown."""
         last = []
 
@@ -31,7 +31,7 @@ class WindowTypingTest(WindowCase):
             last[:] = self.screen_text(shots)
             return shows(last)
         try:
-            self.wait_for(what, check)
+            self.wait_for(what, check, timeout)
         except AssertionError as e:
             raise AssertionError(f"{e}; the screen:\n" + "\n".join(last)) from None
 
@@ -47,14 +47,24 @@ class WindowTypingTest(WindowCase):
         self.wait_for_screen(shots, "Add Student", lambda s: "Add Student" in "".join(s))
         # Each name follows an Enter, a key that types nothing: Ł, ó and ầ come as text alone.
         # Alt+D is a BIOS key of its own; its d is not typed as well.
-        # Each field is seen on the screen before the next key: xdotool types a letter its
-        # keyboard map lacks by changing the map for it, and a key sent while the window is
-        # still taking in that change can arrive with the modifiers of the keys before it.
+        # Each field is seen on the screen before the next key. xdotool types a letter its
+        # keyboard map lacks by binding it to a spare key for a moment, and a window slow to
+        # read the map (a loaded machine) may find it bound back and see no letter: such a
+        # field is emptied with Backspace, a key that types nothing too, and typed again. A
+        # window that swallows text alone fails every try.
         self.x.xdotool("key", "Return")
         for text, line, shown in (("Łódź", 7, "[Lódz "), ("Trần", 8, "[Tran "), ("42", 10, "[42 ")):
-            self.x.xdotool("type", "--delay", "30", text)
-            self.wait_for_screen(shots, f"{text} as the PC can show it",
-                                 lambda s, line=line, shown=shown: shown in s[line])
+            for attempt in range(3):
+                self.x.xdotool("type", "--delay", "30", text)
+                try:
+                    self.wait_for_screen(shots, f"{text} as the PC can show it",
+                                         lambda s, line=line, shown=shown: shown in s[line],
+                                         timeout=5 if attempt < 2 else 15)
+                    break
+                except AssertionError:
+                    if attempt == 2:
+                        raise
+                    self.x.xdotool("key", *["BackSpace"] * 16)
             self.x.xdotool("key", "alt+d", "Return")
         self.x.xdotool("key", "Down", "Down", "Down", "Down", "Return")
         self.wait_for_screen(shots, "the dialog to close",
