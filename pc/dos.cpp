@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "pc/cp437.h"
 #include "pc/host_file.h"
+#include "pc/host_lock.h"
 #include "pc/machine.h"
 
 namespace pc::dos {
@@ -39,6 +39,7 @@ struct OpenFile {
 
 std::array<OpenFile, kHandles> files;
 void (*read_hook)() = nullptr;
+bool locks_refused = false;  // a test's file system that takes no locks
 
 // A host read is about to happen: the machine gets its turn (a display refresh, a signal).
 void before_read() {
@@ -292,22 +293,32 @@ bool truncate_file(Handle handle, uint64_t size) {
     return ::ftruncate(f->fd, static_cast<off_t>(size)) == 0;
 }
 
-bool lock_file(Handle handle, Lock kind) {
+LockResult lock_file(Handle handle, Lock kind) {
     OpenFile* f = file_of(handle);
-    if (!f) return false;
-    if (f->device) return true;
+    if (!f) return {kInvalidHandle};
+    if (f->device) return {};
     for (;;) {
-        if (::flock(f->fd, kind == Lock::exclusive ? LOCK_EX : LOCK_SH) == 0) break;
-        if (errno != EINTR) return false;
-        machine::service();  // a signal while waiting is the machine's to handle
+        const Result<Locking> got =
+            locks_refused ? Locking::unsupported
+                          : lock_host_file(f->fd, kind == Lock::exclusive ? HostLock::exclusive
+                                                                          : HostLock::shared);
+        if (!got) return {kLockViolation};
+        if (*got == Locking::held) break;
+        if (*got == Locking::interrupted) {
+            machine::service();  // a signal while waiting is the machine's to handle
+            continue;
+        }
+        // No locks here: the user may have said that the folder is this machine's alone.
+        if (!machine::state().settings.unlocked) return {kInvalidFunction};
+        break;
     }
     // The program that held the lock may have deleted the file: what is written now is lost.
     struct stat st {};
     if (fstat(f->fd, &st) != 0 || st.st_nlink == 0) {
-        ::flock(f->fd, LOCK_UN);
-        return false;
+        unlock_host_file(f->fd);
+        return {kFileNotFound};
     }
-    return true;
+    return {};
 }
 
 bool delete_file(std::string_view name) {
@@ -446,6 +457,10 @@ bool is_device(Handle handle) {
 
 void set_read_hook(void (*hook)()) {
     read_hook = hook;
+}
+
+void refuse_locks(bool refuse) {
+    locks_refused = refuse;
 }
 
 }  // namespace pc::dos

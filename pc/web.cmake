@@ -9,8 +9,9 @@ endif()
 
 file(GLOB sources CONFIGURE_DEPENDS *.cpp)
 # No modules to load: the codecs of codecs/ are left out, png_none.cpp and capture_none.cpp
-# stand in.
-list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/modules.cpp)
+# stand in; nor other programs to share a file with: host_lock_none.cpp stands in for the locks.
+list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/modules.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/host_lock.cpp)
 add_library(pc STATIC ${sources} ${CMAKE_CURRENT_BINARY_DIR}/vga_font.cpp)
 target_include_directories(pc PUBLIC include PRIVATE internal)
 target_compile_definitions(pc PRIVATE PC_NO_SETTINGS_FILE)

@@ -56,12 +56,14 @@ void boot(const Boot& boot) {
     settings.display = display::Choice::headless;
     settings.frames_per_second = boot.paced ? kRefreshesPerSecond : 0;
     settings.heap_bytes = boot.heap_bytes;
+    settings.unlocked = boot.unlocked;
     heap::keep_small_blocks(boot.heap_cache);
     machine::reset(settings);
     machine::state().script.given = boot.typed_keys_only;
     machine::state().display.reset();
     watching = nullptr;
     dos::set_read_hook(nullptr);
+    dos::refuse_locks(false);
     record::finish();
     std::string error;
     if (!boot.record_path.empty() && !record::start(boot.record_path, "test", error)) {
@@ -83,6 +85,10 @@ std::vector<std::vector<uint8_t>> shown_text_pages() {
 void slow_disk(int64_t ns) {
     disk_read_ns = ns;
     dos::set_read_hook(ns > 0 ? pass_disk_time : nullptr);
+}
+
+void disk_without_locks() {
+    dos::refuse_locks(true);
 }
 
 BiosKey key(std::string_view name) {

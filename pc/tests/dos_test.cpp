@@ -198,8 +198,13 @@ TEST_F(DosFiles, OpenOrCreateNeverEmptiesAFile) {
     // A file deleted while this program waited for its lock takes nothing more.
     auto gone = dos::open_file("NEW.DAT", dos::Access::read_write);
     fs::remove("NEW.DAT");
-    EXPECT_FALSE(dos::lock_file(gone.handle, dos::Lock::exclusive));
+    EXPECT_EQ(dos::lock_file(gone.handle, dos::Lock::exclusive).error, dos::kFileNotFound);
     dos::close_file(gone.handle);
+    // A file open for reading only can be shared, never held alone.
+    auto reader = dos::open_file("OLD.DAT", dos::Access::read);
+    EXPECT_EQ(dos::lock_file(reader.handle, dos::Lock::exclusive).error, dos::kLockViolation);
+    EXPECT_TRUE(dos::lock_file(reader.handle, dos::Lock::shared));
+    dos::close_file(reader.handle);
 }
 
 TEST_F(DosFiles, PositionsPast4GiB) {

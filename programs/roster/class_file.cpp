@@ -46,9 +46,15 @@ AppendResult append_student(std::string_view name, const StudentRec& rec) {
             return AppendResult::not_written;
         }
         // The size is read under the lock, so that two rosters adding at once take turns.
-        if (!pc::dos::lock_file(h, pc::dos::Lock::exclusive)) {
+        if (const pc::dos::LockResult locked = pc::dos::lock_file(h, pc::dos::Lock::exclusive);
+            !locked) {
+            // Never written unlocked: where the folder takes no locks, another machine's
+            // roster could append over this student.
+            if (locked.error != pc::dos::kFileNotFound && r.created)
+                pc::dos::delete_file(dos_name(name));
             pc::dos::close_file(h);
-            continue;
+            if (locked.error == pc::dos::kFileNotFound) continue;
+            return AppendResult::not_written;
         }
         AppendResult result = AppendResult::not_written;
         const int64_t size = pc::dos::file_size(h);
@@ -82,7 +88,8 @@ ClassReader open_class_for_reading(std::string_view name) {
     pc::dos::OpenResult r = pc::dos::open_file(dos_name(name), pc::dos::Access::read);
     if (!r) return reader;
     reader.handle = r.handle;
-    // Read under a shared lock, so that a student being added is there whole or not at all.
+    // Read under a shared lock, so that a student being added is there whole or not at all;
+    // read all the same where the folder takes no locks.
     pc::dos::lock_file(r.handle, pc::dos::Lock::shared);
     int64_t size = pc::dos::file_size(r.handle);
     if (size > 0) reader.record_count = static_cast<uint32_t>(size / kClassRecordBytes);

@@ -13,7 +13,7 @@ import unittest
 from pathlib import Path
 
 from pcrun import DATA_DIR, run
-from roster.rosterkit import blocked_on, record
+from roster.rosterkit import blocked_on, lock_class, record
 
 ADD_FRESHMAN = ('key S Enter\nkey Enter\ntext "Smith"\nkey Enter\nidle 1\ntext "John"\n'
                 'key Enter\nidle 1\ntext "12345678"\nkey Enter\nkey Space\n'
@@ -170,7 +170,7 @@ class TwoRosters(unittest.TestCase):
     def hold_lock_while(self, path, work):
         other = record("Baker", "Bo", 2, 0.0, 1)
         f = open(path, "r+b")
-        fcntl.flock(f, fcntl.LOCK_EX)
+        lock_class(f)
         waited = []
 
         def the_other_roster():
@@ -178,7 +178,7 @@ class TwoRosters(unittest.TestCase):
             f.seek(0, os.SEEK_END)
             f.write(other)
             f.flush()
-            fcntl.flock(f, fcntl.LOCK_UN)
+            lock_class(f, fcntl.F_UNLCK)
             f.close()
 
         t = threading.Thread(target=the_other_roster)
@@ -204,7 +204,7 @@ class TwoRosters(unittest.TestCase):
         path = work / "FRESHMAN.DAT"
         rebuilt = record("Adams", "Ann", 1, 4.0, 1)
         f = open(path, "r+b")
-        fcntl.flock(f, fcntl.LOCK_EX)
+        lock_class(f)
         waited = []
 
         def build_meanwhile():

@@ -1,5 +1,6 @@
 """Helpers for the roster's end-to-end tests: runs, screen rows and attributes, class files."""
 
+import fcntl
 import os
 import re
 import struct
@@ -63,8 +64,15 @@ def class_file(names, year=1):
     return b"".join(record(n, "F", 1001 + i, 1.5, year) for i, n in enumerate(names))
 
 
+def lock_class(f, kind=fcntl.F_WRLCK):
+    """Locks the open file `f` whole as a roster and classfile do (an open file's lock, F_OFD_SETLKW),
+    waiting for it; F_UNLCK lets it go."""
+    whole = struct.pack("@hhqqi4x", kind, os.SEEK_SET, 0, 0, 0)
+    fcntl.fcntl(f, fcntl.F_OFD_SETLKW if kind != fcntl.F_UNLCK else fcntl.F_OFD_SETLK, whole)
+
+
 def blocked_on(path, timeout_s=60):
-    """Waits until some process waits for a lock on `path` (a line "-> FLOCK" in /proc/locks)."""
+    """Waits until some process waits for a lock on `path` (a line "-> OFDLCK" in /proc/locks)."""
     inode = os.stat(path).st_ino
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:

@@ -15,7 +15,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from pcrun import BIN_DIR, DATA_DIR, run
-from rosterkit import blocked_on, real48, record
+from rosterkit import blocked_on, lock_class, real48, record
 
 TOOL = BIN_DIR / "classfile"
 SCHOOL = Path(__file__).resolve().parents[2] / "data" / "roster" / "school"
@@ -215,7 +215,7 @@ class LostUpdates(Folder):
         src = self.folder / "in.csv"
         src.write_text(HEADER + "3,Lee,Al,2.25,1\n", encoding="utf-8")
         with open(target, "r+b") as f:
-            fcntl.flock(f, fcntl.LOCK_EX)
+            lock_class(f)
             build = subprocess.Popen([str(TOOL), "build", str(src), str(target)],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             self.assertTrue(blocked_on(target))
@@ -223,7 +223,7 @@ class LostUpdates(Folder):
             f.seek(0, os.SEEK_END)
             f.write(record("Ng", "Bo", 4, 1, 1))
             f.flush()
-            fcntl.flock(f, fcntl.LOCK_UN)
+            lock_class(f, fcntl.F_UNLCK)
         out, err = build.communicate(timeout=60)
         self.assertEqual((build.returncode, out), (1, "removed 4 Ng, Bo\n"), err)
         self.assertEqual(len(target.read_bytes()), 2 * RECORD)

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "pc/host_file.h"
+#include "pc/host_lock.h"
 #include "pc/quote.h"
 
 namespace classfile {
@@ -44,6 +44,24 @@ Status read_records(ClassFile& file) {
     }
     file.tail_bytes = filled;
     return Done{};
+}
+
+// Takes the file's lock, waiting for a roster or another classfile to let go. Where the folder
+// takes no locks a reader goes on without; a writer is refused, as a roster on another machine
+// could be appending to the file at the same time.
+Status take_lock(const ClassFile& file, Lock kind) {
+    for (;;) {
+        const Result<pc::Locking> got = pc::lock_host_file(
+            file.fd, kind == Lock::shared ? pc::HostLock::shared : pc::HostLock::exclusive);
+        if (!got) return Failure{"cannot lock " + pc::quoted(file.path) + ": " + got.error()};
+        if (*got == pc::Locking::interrupted) continue;
+        if (*got == pc::Locking::unsupported && kind == Lock::exclusive) {
+            return Failure{"cannot write " + pc::quoted(file.path) +
+                           ": the file system of its folder takes no locks, so a roster on "
+                           "another machine could write it at the same time"};
+        }
+        return Done{};
+    }
 }
 
 Status sync_folder(const std::string& path) {
@@ -88,9 +106,7 @@ Result<std::unique_ptr<ClassFile>> open_class(const std::string& path, Lock lock
         if (::fstat(file->fd, &st) != 0) return Failure{failed("read", path)};
         if (!S_ISREG(st.st_mode)) return Failure{pc::quoted(path) + " is not a regular file"};
         ::fcntl(file->fd, F_SETFL, ::fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
-        while (::flock(file->fd, lock == Lock::shared ? LOCK_SH : LOCK_EX) != 0) {
-            if (errno != EINTR) return Failure{failed("lock", path)};
-        }
+        if (Status locked = take_lock(*file, lock); !locked) return Failure{locked.error()};
         // The file it waited for may have been replaced or deleted meanwhile.
         struct stat now {};
         if (::fstat(file->fd, &st) != 0 || st.st_nlink == 0 || ::stat(path.c_str(), &now) != 0 ||

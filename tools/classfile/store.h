@@ -1,5 +1,6 @@
-// Class files on the host, under the lock roster takes (a whole-file flock: shared to read,
-// exclusive to write), so that the tool and a roster adding a student take turns.
+// Class files on the host, under the lock roster takes (pc/host_lock.h, over the whole file:
+// shared to read, exclusive to write), so that the tool and a roster adding a student take
+// turns, on one machine or on several sharing the folder.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,8 @@ struct ClassFile {
 };
 
 // Opens and reads `path` under `lock`; with `create`, a missing file is made to be locked. A
-// file replaced while the lock was awaited is opened again by its name.
+// file replaced while the lock was awaited is opened again by its name. Where the folder's file
+// system takes no locks, it is read without one, and refused for writing.
 Result<std::unique_ptr<ClassFile>> open_class(const std::string& path, Lock lock, bool create);
 
 // Replaces the (exclusively locked) file by one of `students`, written by a new name, synced,

@@ -20,11 +20,13 @@ using Handle = int16_t;
 inline constexpr Handle kNoHandle = -1;
 
 // DOS error codes.
+inline constexpr uint16_t kInvalidFunction = 1;  // as function 5Ch answers without file sharing
 inline constexpr uint16_t kFileNotFound = 2;
 inline constexpr uint16_t kPathNotFound = 3;
 inline constexpr uint16_t kTooManyOpenFiles = 4;
 inline constexpr uint16_t kAccessDenied = 5;
 inline constexpr uint16_t kInvalidHandle = 6;
+inline constexpr uint16_t kLockViolation = 0x21;
 
 enum class Access : uint8_t { read, write, read_write };
 
@@ -65,11 +67,21 @@ bool truncate_file(Handle handle, uint64_t size);
 
 enum class Lock : uint8_t { shared, exclusive };
 
-// Function 5Ch: locks the whole file against the other programs that lock it, waiting until
-// they let go (readers share a lock, a writer holds it alone); closing the handle unlocks it.
-// False for a bad handle, when the host cannot lock, or when the file was deleted by the time
-// the lock was had (another program's failed create); a device needs no lock.
-bool lock_file(Handle handle, Lock kind);
+struct LockResult {
+    uint16_t error = 0;  // 0, or a DOS error code
+    explicit operator bool() const { return error == 0; }
+};
+
+// Function 5Ch: locks the whole file against the other programs that lock it, on this machine
+// and on the others sharing its folder, waiting until they let go (readers share a lock, a
+// writer holds it alone; an exclusive lock needs a handle open for writing, a shared one a
+// handle open for reading); closing the handle unlocks it. A device needs no lock. Fails with
+// kInvalidFunction where the host's file system takes no locks (as DOS without file sharing),
+// unless the machine is set to go on unlocked (`unlocked`), which then reports it locked;
+// kFileNotFound when the file was deleted by the time the lock was had (another program's
+// failed create); kInvalidHandle for a bad handle; kLockViolation when the host cannot lock it
+// otherwise.
+LockResult lock_file(Handle handle, Lock kind);
 
 // Function 41h: deletes the named file; false (nothing done) for a device, a folder, a name
 // outside the current directory or a file that is not there.

@@ -242,4 +242,7 @@ void close_all();
 // make the disk slow.
 void set_read_hook(void (*hook)());
 
+// Tests: with `refuse`, every lock is refused as a file system that takes no locks refuses it.
+void refuse_locks(bool refuse);
+
 }  // namespace pc::dos

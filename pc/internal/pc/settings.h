@@ -27,6 +27,7 @@ struct Settings {
     std::string capture;                  // path of the animation (.gif or .png), or empty
     bool capture_four_thirds = false;     // the animation scaled to 4:3 by pixel replication
     bool capture_browser_delays = false;  // GIF frames of 2 hundredths at least
+    bool unlocked = false;                // files written where the file system takes no locks
 
     bool paced() const { return frames_per_second != 0; }
 };

@@ -248,5 +248,30 @@ TEST_F(AddStudentRun, AFailedAppendIsReportedAndChangesNothing) {
     }
 }
 
+// A class folder whose file system takes no locks (a share without its lock service): the
+// student is refused with the error box, and no class file is made or changed, unless the
+// machine is told the folder is its alone.
+TEST_F(AddStudentRun, AFolderWithoutLocksTakesAStudentOnlyWhenUnlocked) {
+    const std::string before(1268, 'r');
+    for (const bool unlocked : {false, true}) {
+        for (const bool existing : {true, false}) {
+            const std::string name = std::string(unlocked ? "unlocked" : "locked") + ", " +
+                                     (existing ? "a class file" : "no class file yet");
+            pc::testing::boot({.typed_keys_only = true, .unlocked = unlocked});
+            pc::testing::disk_without_locks();
+            init_screen();
+            std::filesystem::remove("FRESHMAN.DAT");
+            if (existing) std::ofstream("FRESHMAN.DAT", std::ios::binary) << before;
+            // Without the lock, the last key is for the error box.
+            script(type_smith() + "key Down Down Down Down Enter\n" + (unlocked ? "" : "key x\n"));
+            run_dialog();
+            const std::string file = existing || unlocked ? contents("FRESHMAN.DAT") : "";
+            EXPECT_EQ(std::filesystem::exists("FRESHMAN.DAT"), existing || unlocked) << name;
+            EXPECT_EQ(file.size(), (existing ? 1268u : 0u) + (unlocked ? 1268u : 0u)) << name;
+            EXPECT_EQ(file.substr(0, existing ? 1268 : 0), existing ? before : "") << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace roster

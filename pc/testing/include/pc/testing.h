@@ -28,6 +28,8 @@ struct Boot {
     // The heap keeps small blocks given back for the next of their size, as in a program; false
     // gives every block back to the host, to test and measure the heap without that cache.
     bool heap_cache = true;
+    // Files are written where the file system takes no locks, as PC_UNLOCKED=1 has it.
+    bool unlocked = false;
 };
 
 // Puts the machine in its power-on state, headless on the virtual clock at 0: mode 3 with a
@@ -92,6 +94,10 @@ std::vector<std::vector<uint8_t>> shown_text_pages();
 // A slow disk until the next boot: every host read of a DOS file first lets `ns` of machine time
 // pass, as a slow drive would (0: the disk takes no time).
 void slow_disk(int64_t ns);
+
+// A disk whose file system takes no locks until the next boot: every lock a program asks for is
+// refused as such a file system refuses it (a network share without its lock service).
+void disk_without_locks();
 
 // What a window must give back when it closes: the text page and the free heap.
 struct ScreenAndHeap {
