@@ -360,10 +360,22 @@ function enlarge() {
   context.drawImage(page.drawn, 0, 0, page.canvas.width, page.canvas.height);
 }
 // A new size wakes the machine, which draws the picture for it.
-new ResizeObserver(() => {
+function sizeChanged() {
   resized = true;
   if (inputArrived) inputArrived();
-}).observe(page.canvas);
+}
+new ResizeObserver(sizeChanged).observe(page.canvas);
+// Zooming, or moving the page to a screen of another density, changes the device pixels the
+// canvas covers while its size on the page may stay, which the ResizeObserver does not see. A
+// zoom resizes the page's window; a move to another screen changes only the density's query.
+addEventListener('resize', sizeChanged);
+function watchDensity() {
+  matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+    sizeChanged();
+    watchDensity();
+  }, {once: true});
+}
+watchDensity();
 
 // The picture at its own size, as ImageData (what tests compare with the window's); null before
 // the first.
