@@ -15,6 +15,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from pcrun import BIN_DIR, DATA_DIR, run
+from lockless import lockless_folder
 from rosterkit import blocked_on, lock_class, real48, record
 
 TOOL = BIN_DIR / "classfile"
@@ -26,9 +27,10 @@ ADD_SMITH = ('key S Enter\nkey Enter\ntext "Smith"\nkey Enter\nidle 1\ntext "Joh
              'key Down Down Down Down Enter\nidle 1\nkey F Up Enter\n')
 
 
-def classfile(*args, cwd=None, preexec_fn=None):
+def classfile(*args, cwd=None, preexec_fn=None, env=None):
     return subprocess.run([str(TOOL), *map(str, args)], capture_output=True, text=True,
-                          encoding="utf-8", cwd=cwd, preexec_fn=preexec_fn)
+                          encoding="utf-8", cwd=cwd, preexec_fn=preexec_fn,
+                          env=None if env is None else {**os.environ, **env})
 
 
 def xlsx_sheets(path):
@@ -227,6 +229,30 @@ class LostUpdates(Folder):
         out, err = build.communicate(timeout=60)
         self.assertEqual((build.returncode, out), (1, "removed 4 Ng, Bo\n"), err)
         self.assertEqual(len(target.read_bytes()), 2 * RECORD)
+
+
+class NoLocks(unittest.TestCase):
+    """A class folder whose file system takes no locks (a share without its lock service): the
+    commands that write refuse, naming the file, and those that read go on."""
+
+    def test_writes_are_refused_and_reads_go_on(self):
+        with lockless_folder() as share:
+            dat = share / "FRESHMAN.DAT"
+            dat.write_bytes(record("Lee", "Al", 3, 2.25, 1))
+            (share / "in.csv").write_text(HEADER + "3,Lee,Al,2.25,1\n", encoding="utf-8")
+            refusal = "the file system of its folder takes no locks"
+            for args in (("build", share / "in.csv", share / "NEW.DAT"),
+                         ("build", share / "in.csv", dat), ("hours", dat, "3", "+1")):
+                with self.subTest(args=args[0]):
+                    p = classfile(*args)
+                    self.assertEqual(p.returncode, 1, p.stderr)
+                    self.assertIn(f'cannot write "{args[-1] if args[0] == "build" else dat}": '
+                                  + refusal, p.stderr)
+            self.assertEqual(sorted(f.name for f in share.iterdir()), ["FRESHMAN.DAT", "in.csv"])
+            self.assertEqual(dat.read_bytes(), record("Lee", "Al", 3, 2.25, 1))
+            self.assertEqual(classfile("list", dat).stdout, HEADER + "3,Lee,Al,2.25,1\n")
+            p = classfile("build", share / "in.csv", dat, "--dry-run")
+            self.assertEqual(p.returncode, 0, p.stderr)
 
 
 class Spreadsheets(Folder):
