@@ -13,6 +13,7 @@ import unittest
 from pathlib import Path
 
 from pcrun import DATA_DIR, run
+from roster.lockless import lockless_folder
 from roster.rosterkit import blocked_on, lock_class, record
 
 ADD_FRESHMAN = ('key S Enter\nkey Enter\ntext "Smith"\nkey Enter\nidle 1\ntext "John"\n'
@@ -27,9 +28,10 @@ RECORD = 1268
 SMITH = record("Smith", "John", 12345678, 0.0, 1)
 
 
-def class_folder(freshman):
-    """A working folder seeded from data/ with `freshman` as FRESHMAN.DAT."""
-    work = Path(tempfile.mkdtemp(prefix="e2e-lost-data-"))
+def class_folder(freshman, work=None):
+    """A working folder (`work`, else a new one) seeded from data/ with `freshman` as
+    FRESHMAN.DAT."""
+    work = work or Path(tempfile.mkdtemp(prefix="e2e-lost-data-"))
     for f in DATA_DIR.iterdir():
         if f.is_file():
             shutil.copy(f, work / f.name)
@@ -229,6 +231,30 @@ class TwoRosters(unittest.TestCase):
         shown = "".join(r.dump("list").text)
         self.assertIn("Adams  Ann", shown)
         self.assertIn("Baker  Bo", shown)
+
+
+
+class NoLocks(unittest.TestCase):
+    """A class folder on a file system that takes no locks (a share without its lock service):
+    no student is added, as another computer's roster could be adding at the same time, and
+    Load Class still reads."""
+
+    def test_add_student_is_refused_and_load_class_reads(self):
+        adams = record("Adams", "Ann", 1, 1.5, 1)
+        with lockless_folder() as share:
+            for existing in (True, False):
+                with self.subTest(existing=existing):
+                    class_folder(adams, share)
+                    if not existing:
+                        (share / "FRESHMAN.DAT").unlink()
+                    r = run("roster", ADD_FRESHMAN + LOAD_FRESHMAN + EXIT, workdir=share)
+                    self.assertEqual(r.code, 0, r.stderr)
+                    self.assertIn(NOT_SAVED, "".join(r.dump("error").text))
+                    if existing:
+                        self.assertEqual((share / "FRESHMAN.DAT").read_bytes(), adams)
+                        self.assertIn("Adams  Ann", "".join(r.dump("list").text))
+                    else:
+                        self.assertFalse((share / "FRESHMAN.DAT").exists())
 
 
 if __name__ == "__main__":
