@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/psf.h"
 #include "pc/scale/area_scale.h"
+#include "pc/window/window.h"
 
 namespace {
 
@@ -90,10 +90,12 @@ BENCHMARK(AreaScaleWholeFrame)
     ->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<Display> open_window(benchmark::State& state) {
-    std::string error;
-    auto window = make_window("window_present", pc::Settings{}, error);
-    if (!window) state.SkipWithError(("no window: " + error).c_str());
-    return window;
+    auto window = make_window("window_present", Options{});
+    if (!window) {
+        state.SkipWithError(("no window: " + window.error()).c_str());
+        return nullptr;
+    }
+    return std::move(*window);
 }
 
 // The machine thread's part: compare with the last frame, copy, wake the window thread.

@@ -69,29 +69,42 @@ void Display::wait_input(int64_t timeout_ns) {
     signals::wait(nullptr, 0, timeout_ns);
 }
 
-std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
-                                      const HostDisplays& hosts, const char* title,
-                                      std::string& error) {
-    if (settings.display == Choice::headless) return make_headless();
-    if (hosts.web) return hosts.web(title, settings, error);
-    if (settings.display == Choice::terminal) return hosts.terminal(title, settings, error);
-    if (settings.display == Choice::window) return hosts.window(title, settings, error);
+namespace {
+
+// What `factory` makes, or nullptr with its reason in `error`.
+std::unique_ptr<Display> made(const Factory& factory, const char* title, std::string& error) {
+    Result<std::unique_ptr<Display>> display = factory(title);
+    if (!display) {
+        error = display.error();
+        return nullptr;
+    }
+    return std::move(*display);
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_display(Choice choice, Prefers prefers, const HostDisplays& hosts,
+                                      const char* title, std::string& error) {
+    if (choice == Choice::headless) return make_headless();
+    if (hosts.web) return made(hosts.web, title, error);
+    if (choice == Choice::terminal) return made(hosts.terminal, title, error);
+    if (choice == Choice::window) return made(hosts.window, title, error);
     // Unset: the window where one can be opened, else the terminal where standard output is
     // one, else headless; a program that prefers the terminal takes it first when it runs in one.
     bool in_terminal = isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
     std::string no_terminal = "standard input and output are not a terminal";
     std::string no_window = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     if (in_terminal && prefers == Prefers::terminal) {
-        if (auto d = hosts.terminal(title, settings, no_terminal)) return d;
+        if (auto d = made(hosts.terminal, title, no_terminal)) return d;
         in_terminal = false;
     }
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x && *x) || (wayland && *wayland)) {
-        if (auto d = hosts.window(title, settings, no_window)) return d;
+        if (auto d = made(hosts.window, title, no_window)) return d;
     }
     if (in_terminal) {
-        if (auto d = hosts.terminal(title, settings, no_terminal)) return d;
+        if (auto d = made(hosts.terminal, title, no_terminal)) return d;
     }
     error = "no terminal or window to show on: " + no_terminal + ", and " + no_window;
     return make_headless();

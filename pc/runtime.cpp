@@ -77,9 +77,10 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
           const display::HostDisplays& hosts) {
     std::string error;
     const std::string settings_file = settings_file_path();
-    write_default_settings_file(settings_file);
-    auto settings = read_settings(settings_file, error);
-    if (!settings) refuse(name, error);
+    write_default_settings_file(settings_file, hosts.settings);
+    // Every setting is checked before anything runs, the displays' too, whichever is chosen.
+    auto settings = read_settings(settings_file, hosts.settings);
+    if (!settings) refuse(name, settings.error());
     machine::reset(*settings);
     machine::State& s = machine::state();
     s.program = name;
@@ -99,7 +100,7 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
     }
     // A signal while the display takes the host is handled as soon as it has.
     signals::install();
-    s.display = display::make_display(*settings, prefers, hosts, name, error);
+    s.display = display::make_display(settings->display, prefers, hosts, name, error);
     if (!s.display) refuse(name, error);
     s.headless = s.display->is_headless();
     // Headless by default and no script to run: nothing could ever reach the program.

@@ -46,6 +46,11 @@ class MouseTest(unittest.TestCase):
             ({"PC_HEAP": "12k"}, "", 'mousetest: PC_HEAP must be a number of bytes up to 4294967295, not "12k"\n'),
             ({"PC_DUMP_DIR": "/nonexistent/dumps"}, "",
              'mousetest: PC_DUMP_DIR "/nonexistent/dumps" is not a folder that can be written\n'),
+            # The displays' settings are checked whichever display shows, headless too.
+            ({"PC_SCALING": "blurry"}, "",
+             'mousetest: PC_SCALING must be sharp, integer or nearest, not "blurry"\n'),
+            ({"PC_TERMINAL_GRAPHICS": "ascii"}, "",
+             'mousetest: PC_TERMINAL_GRAPHICS must be blocks, sixel or kitty, not "ascii"\n'),
             ({}, "key Enter\nkey Shift\n", 'unknown key name "Shift"'),
         ]
         for env, script, message in cases:
@@ -59,11 +64,25 @@ class MouseTest(unittest.TestCase):
         self.assertEqual(r.code, 2)
         self.assertRegex(r.stderr, r'^mousetest: /.*/pc-suite/pc.ini, line 3: no setting "zoom" in '
                                    r'\[window\]\n$')
+        r = run("mousetest", seed_data=False, settings="[keys]\ncopy = F1\n[window]\nscaling = blurry\n")
+        self.assertEqual(r.code, 2)
+        self.assertRegex(r.stderr, r'^mousetest: /.*/pc-suite/pc.ini, line 4: scaling must be sharp, '
+                                   r'integer or nearest, not "blurry"\n$')
 
     def test_the_settings_file_is_written_on_first_use_and_the_environment_overrides_it(self):
         r = run("mousetest", "key Enter\n", seed_data=False)
         self.assertEqual(r.code, 0)
-        self.assertTrue((r.config / "pc-suite" / "pc.ini").read_text().startswith("# Settings"))
+        text = (r.config / "pc-suite" / "pc.ini").read_text()
+        self.assertTrue(text.startswith("# Settings"))
+        # The machine's rows and each display's, every one of them a setting the program takes.
+        for row in ("[machine]\n", "#speed = paced\n", "[window]\n", "#scaling = sharp\n",
+                    "[screenshots]\n", "#copy = Ctrl+Insert\n", "[terminal]\n",
+                    "#escape_delay = \n", "#terminal_pause = F11\n"):
+            self.assertIn(row, text)
+        uncommented = "".join(line[1:] if line.startswith("#") and not line.startswith("# ") else line
+                              for line in text.splitlines(keepends=True))
+        r = run("mousetest", "key Enter\n", seed_data=False, settings=uncommented)
+        self.assertEqual(r.code, 0, r.stderr)
         r = run("mousetest", "idle 10\nkey Enter\n", seed_data=False, settings="[machine]\nspeed = 10\n")
         self.assertEqual(r.dump("exit").time_ms, 900)  # ten polls at 10 a second
         r = run("mousetest", "idle 10\nkey Enter\n", seed_data=False, settings="[machine]\nspeed = 10\n",

@@ -1,5 +1,7 @@
 // The terminal display: the machine's screen in the terminal the program runs in, through the
 // renderer of render.h, and the terminal's keys through the decoder of keys.h.
+#include "pc/terminal/terminal.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/png.h"
 #include "pc/signals.h"
@@ -99,7 +100,7 @@ class HeldStderr {
 
 class TerminalDisplay final : public Display {
   public:
-    bool open(const char* program, const Settings& settings, std::string& error);
+    bool open(const char* program, const TerminalOptions& options, std::string& error);
     ~TerminalDisplay() override { restore(); }
 
     void present(const Frame& frame) override;
@@ -160,16 +161,15 @@ class TerminalDisplay final : public Display {
     struct sigaction old_winch_ {};
 };
 
-bool TerminalDisplay::open(const char* program, const Settings& settings, std::string& error) {
+bool TerminalDisplay::open(const char* program, const TerminalOptions& options,
+                           std::string& error) {
     program_ = program;
-    graphics_setting_ = settings.terminal_options.graphics;
-    pause_key_ = bios_key_of(settings.display_options.terminal_pause);
-    if (settings.terminal_options.escape_delay_ms) {
-        escape_wait_ns_ = int64_t{*settings.terminal_options.escape_delay_ms} * 1'000'000;
-    }
+    graphics_setting_ = options.graphics;
+    pause_key_ = bios_key_of(options.pause);
+    if (options.escape_delay_ms) escape_wait_ns_ = int64_t{*options.escape_delay_ms} * 1'000'000;
     if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && *ssh) {
         remote_ = true;
-        if (!settings.terminal_options.escape_delay_ms) escape_wait_ns_ = kRemoteEscapeWaitNs;
+        if (!options.escape_delay_ms) escape_wait_ns_ = kRemoteEscapeWaitNs;
     }
     if (!isatty(out_fd_)) {
         error = "standard output is not a terminal";
@@ -585,14 +585,15 @@ void TerminalDisplay::resume() {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal(const char* program, const Settings& settings,
-                                       std::string& error) {
+Result<std::unique_ptr<Display>> make_terminal(const char* program,
+                                               const TerminalOptions& options) {
     auto d = std::make_unique<TerminalDisplay>();
-    if (!d->open(program, settings, error)) {
+    std::string error;
+    if (!d->open(program, options, error)) {
         d->restore();
-        return nullptr;
+        return Error{error};
     }
-    return d;
+    return std::unique_ptr<Display>(std::move(d));
 }
 
 }  // namespace pc::display

@@ -258,13 +258,10 @@ void Web::wait_input(int64_t timeout_ns) {
 
 }  // namespace
 
-std::unique_ptr<Display> make_web(const char*, const Settings&, std::string& error) {
+Result<std::unique_ptr<Display>> make_web(const char*) {
     auto font = load_vga_font();
-    if (!font) {
-        error = font.error();
-        return nullptr;
-    }
-    return std::make_unique<Web>(*font);
+    if (!font) return Error{font.error()};
+    return std::unique_ptr<Display>(std::make_unique<Web>(*font));
 }
 
 }  // namespace pc::display

@@ -1,6 +1,8 @@
 // The window display: the machine in an SDL2 window. All of SDL lives on one host thread of
 // its own, so presenting never holds up the machine: `present` leaves a copy of the frame in a
 // mailbox and the window shows the newest one when it can; frames in between are dropped.
+#include "pc/window/window.h"
+
 #include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,7 +28,6 @@
 
 #include "pc/clock.h"
 #include "pc/cp437.h"
-#include "pc/display/factories.h"
 #include "pc/display/picture.h"
 #include "pc/host_file.h"
 #include "pc/png.h"
@@ -964,17 +965,13 @@ void Window::restore() {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window(const char* program, const Settings& settings,
-                                     std::string& error) {
+Result<std::unique_ptr<Display>> make_window(const char* program, const Options& options) {
     auto font = load_vga_font();
-    if (!font) {
-        error = "the window needs " + font.error();
-        return nullptr;
-    }
-    auto window =
-        std::make_unique<Window>(std::make_unique<Host>(program, *font, settings.display_options));
-    if (!window->start(error)) return nullptr;
-    return window;
+    if (!font) return Error{"the window needs " + font.error()};
+    auto window = std::make_unique<Window>(std::make_unique<Host>(program, *font, options));
+    std::string error;
+    if (!window->start(error)) return Error{error};
+    return std::unique_ptr<Display>(std::move(window));
 }
 
 }  // namespace pc::display

@@ -34,4 +34,21 @@ class [[nodiscard]] Result {
     std::variant<T, Error> held_;
 };
 
+// A call that gives nothing back but may fail: done, or the reason it was not.
+template <>
+class [[nodiscard]] Result<void> {
+  public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)), failed_(true) {}
+
+    bool ok() const { return !failed_; }
+    explicit operator bool() const { return ok(); }
+    // The reason; only where !ok().
+    const std::string& error() const { return error_.message; }
+
+  private:
+    Error error_;
+    bool failed_ = false;
+};
+
 }  // namespace pc

@@ -3,12 +3,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/clock.h"
-#include "pc/display/options.h"
 #include "pc/keyboard.h"
+#include "pc/result.h"
 #include "pc/runtime.h"
 #include "pc/settings.h"
 #include "pc/video.h"
@@ -124,24 +126,23 @@ class Display {
     virtual void resume() {}
 };
 
-// Makes a host display with `title` for its window or terminal, set up by `settings`; nullptr
-// with the reason in `error` when the host cannot show it.
-using Factory = std::unique_ptr<Display> (*)(const char* title, const Settings& settings,
-                                             std::string& error);
+// Makes a host display with `title` for its window or terminal, set up by the options its own
+// settings filled; the reason when the host cannot show it.
+using Factory = std::function<Result<std::unique_ptr<Display>>(const char* title)>;
 
-// The displays that show the machine on the host; headless is always there, inside pc.
+// The displays that show the machine on the host, and their rows of the settings, read with
+// the machine's before anything runs; headless is always there, inside pc.
 struct HostDisplays {
+    std::vector<SettingsPart> settings;
     Factory terminal;
     Factory window;
     Factory web;  // the browser's page: where it is given, the only host display
 };
 
-// Makes the display named by the PC_DISPLAY setting ("headless", "terminal", "window"), or,
-// when it is empty, the best available in the order `prefers` gives. On failure returns
-// nullptr with the reason in `error`; when the best available is headless, `error` says why no
-// terminal or window could be used.
-std::unique_ptr<Display> make_display(const Settings& settings, Prefers prefers,
-                                      const HostDisplays& hosts, const char* title,
-                                      std::string& error);
+// Makes the display `choice` names, or, when it is automatic, the best available in the order
+// `prefers` gives. On failure returns nullptr with the reason in `error`; when the best
+// available is headless, `error` says why no terminal or window could be used.
+std::unique_ptr<Display> make_display(Choice choice, Prefers prefers, const HostDisplays& hosts,
+                                      const char* title, std::string& error);
 
 }  // namespace pc::display

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/display/options.h"
+#include "pc/display/host_key.h"
 #include "pc/keyboard.h"
+#include "pc/window/options.h"
 
 namespace pc::display {
 

@@ -1,8 +1,10 @@
-#include "pc/display/options.h"
+#include "pc/display/host_key.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include "pc/quote.h"
 
 namespace pc::display {
 
@@ -50,6 +52,11 @@ std::optional<HostKey> parse_host_key(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+Result<HostKey> host_key_setting(const std::string& text) {
+    if (auto key = parse_host_key(text)) return *key;
+    return Error{"must be a key such as Pause, F12 or Ctrl+Insert, not " + quoted(text)};
 }
 
 std::optional<BiosKey> bios_key_of(const HostKey& key) {

@@ -1,0 +1,54 @@
+#include "pc/terminal/options.h"
+
+#include <string>
+
+#include "pc/quote.h"
+
+namespace pc::display {
+
+namespace {
+
+Result<void> apply_graphics(TerminalOptions& o, const std::string& v) {
+    if (v == "blocks")
+        o.graphics = TerminalGraphics::blocks;
+    else if (v == "sixel")
+        o.graphics = TerminalGraphics::sixel;
+    else if (v == "kitty")
+        o.graphics = TerminalGraphics::kitty;
+    else
+        return Error{"must be blocks, sixel or kitty, not " + quoted(v)};
+    return {};
+}
+
+Result<void> apply_escape_delay(TerminalOptions& o, const std::string& v) {
+    auto n = setting_number(v, 0, 10000);
+    if (!n) return Error{"must be a number of milliseconds up to 10000, not " + quoted(v)};
+    o.escape_delay_ms = static_cast<int>(*n);
+    return {};
+}
+
+Result<void> apply_pause(TerminalOptions& o, const std::string& v) {
+    Result<HostKey> key = host_key_setting(v);
+    if (!key) return Error{key.error()};
+    o.pause = *key;
+    return {};
+}
+
+constexpr Setting<TerminalOptions> kTerminalSettings[] = {
+    {{"terminal", "graphics", "PC_TERMINAL_GRAPHICS", "",
+      "how a terminal shows graphics: blocks, sixel or kitty; empty: the best it says it can"},
+     apply_graphics},
+    {{"terminal", "escape_delay", "ESCDELAY", "",
+      "milliseconds a lone Escape waits for the rest of a key's sequence"},
+     apply_escape_delay},
+    {{"keys", "terminal_pause", "PC_KEY_TERMINAL_PAUSE", "F11", "pause and go on, in a terminal"},
+     apply_pause},
+};
+
+}  // namespace
+
+SettingsPart terminal_settings(TerminalOptions& options) {
+    return settings_part(kTerminalSettings, options);
+}
+
+}  // namespace pc::display
