@@ -80,13 +80,11 @@ void before_event() {
 
 }  // namespace
 
-bool start(const std::string& path, const std::string& program, std::string& error) {
+Result<void> start(const std::string& path, const std::string& program,
+                   const std::vector<std::string>& arguments) {
     // A new file renamed into place: a link, a FIFO or a folder of that name is left alone.
     RenewedHostFile file = renew_host_file(path);
-    if (!file) {
-        error = "cannot write the recording " + quoted(path) + ": " + file.reason;
-        return false;
-    }
+    if (!file) return Error{"cannot write the recording " + quoted(path) + ": " + file.reason};
     recorder = Recorder{};
     recorder.fd = file.fd;
     char when[32];
@@ -95,7 +93,14 @@ bool start(const std::string& path, const std::string& program, std::string& err
     gmtime_r(&now, &utc);
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
     put("# " + program + " session recorded " + when);
-    return true;
+    // The same screens come back only from the same arguments (shadeview's grid size), which a
+    // script cannot give: say them. Quoted, a line break in one cannot start a command.
+    if (!arguments.empty()) {
+        std::string line = "# play it back with the arguments";
+        for (const std::string& argument : arguments) line += " " + quoted(argument);
+        put(line);
+    }
+    return {};
 }
 
 bool active() {

@@ -88,8 +88,10 @@ void boot(int argc, char** argv, const char* name, void (*body)(), Prefers prefe
 
     if (!settings->script.empty() && !load_script(settings->script, s.script.script, error))
         refuse(name, error);
-    if (!settings->record.empty() && !record::start(settings->record, name, error))
-        refuse(name, error);
+    if (!settings->record.empty()) {
+        if (auto started = record::start(settings->record, name, s.run_time.arguments); !started)
+            refuse(name, started.error());
+    }
     if (!settings->capture.empty()) {
         s.capture = capture::Capture::start(settings->capture,
                                             {.four_thirds = settings->capture_four_thirds,

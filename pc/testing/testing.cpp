@@ -65,9 +65,9 @@ void boot(const Boot& boot) {
     dos::set_read_hook(nullptr);
     dos::refuse_locks(false);
     record::finish();
-    std::string error;
-    if (!boot.record_path.empty() && !record::start(boot.record_path, "test", error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (boot.record_path.empty()) return;
+    if (auto started = record::start(boot.record_path, "test", {}); !started) {
+        std::fprintf(stderr, "%s\n", started.error().c_str());
         std::abort();
     }
 }

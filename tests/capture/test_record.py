@@ -41,6 +41,21 @@ class RecordTest(unittest.TestCase):
         end.pop("time_ms"), end_again.pop("time_ms")
         self.assertEqual(end_again, end)
 
+    def test_a_recording_names_the_arguments_that_play_it_back(self):
+        first = run("shadeview", "key Down\nidle 2\ndump turned\nkey Esc\n", args=("12",),
+                    env={"PC_RECORD": "session.pcs"})
+        recorded = first.file("session.pcs").decode()
+        self.assertEqual(recorded.splitlines()[1], '# play it back with the arguments "12"')
+        again = run("shadeview", recorded, args=("12",))
+        self.assertEqual(again.dump("turned").json, first.dump("turned").json)
+        # An argument is outside text: a line break in it starts no command of the script.
+        r = run("mousetest", "key Enter\n", args=("x\nkey Esc",), seed_data=False,
+                env={"PC_RECORD": "session.pcs"})
+        recorded = r.file("session.pcs").decode()
+        self.assertEqual(recorded.splitlines()[1],
+                         '# play it back with the arguments "x\\x0Akey Esc"')
+        self.assertEqual(commands(recorded), ["key Enter"])
+
     def test_a_long_run_of_empty_polls_is_recorded_as_idles_a_script_takes(self):
         first = run("mousetest", "idle 252000\nidle 252000\nidle 7\nkey Enter\n",
                     seed_data=False, env={"PC_RECORD": "session.pcs"})

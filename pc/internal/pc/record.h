@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "pc/keyboard.h"
+#include "pc/result.h"
 
 namespace pc::record {
 
-// Starts writing the session of `program` to `path` (replacing the file); false with the
-// reason in `error`.
-bool start(const std::string& path, const std::string& program, std::string& error);
+// Starts writing the session of `program`, started with `arguments`, to `path` (replacing the
+// file).
+Result<void> start(const std::string& path, const std::string& program,
+                   const std::vector<std::string>& arguments);
 
 // True while a session is being written.
 bool active();
