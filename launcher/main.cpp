@@ -121,6 +121,8 @@ void help(const fs::path& shipped) {
         "  PC_RECORD    write the session as an input script\n"
         "  PC_CAPTURE   write the run as an animated GIF or PNG\n"
         "  PC_CAPTURE_ASPECT  1:1 (the machine's pixels, the default) or 4:3\n"
+        "  PC_UNLOCKED  yes: write class files where their folder takes no locks (only\n"
+        "               for a folder no other computer writes to; default no)\n"
         "\n"
         "Host keys (the settings file's [keys] changes them): Alt+Enter fullscreen, F12\n"
         "screenshot, Shift+F12 start and end an animation, Pause pause, Ctrl+F11 and\n"

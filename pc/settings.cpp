@@ -95,6 +95,13 @@ Result<void> apply_capture_delays(Settings& s, const std::string& v) {
 }
 
 // The machine's rows, first in the default file. The displays' rows are theirs, beside them.
+Result<void> apply_unlocked(Settings& s, const std::string& v) {
+    Result<bool> yes = setting_yes_no(v);
+    if (!yes) return Error{yes.error()};
+    s.unlocked = *yes;
+    return {};
+}
+
 constexpr Setting<Settings> kMachineSettings[] = {
     {{"machine", "display", "PC_DISPLAY", "",
       "headless, terminal or window; empty: the window where one can be opened, else the "
@@ -121,6 +128,10 @@ constexpr Setting<Settings> kMachineSettings[] = {
       "exact (a GIF frame for every refresh that changed) or browser (2 hundredths at least, "
       "as web pages show them)"},
      apply_capture_delays},
+    {{"machine", "unlocked", "PC_UNLOCKED", "no",
+      "yes: write class files where their folder's file system takes no locks; only for a "
+      "folder no other computer writes to"},
+     apply_unlocked},
 };
 
 // Every row the reading takes: the machine's, then each part's.
@@ -245,6 +256,12 @@ std::optional<uint64_t> setting_number(const std::string& v, uint64_t min, uint6
     const uint64_t n = std::strtoull(v.c_str(), nullptr, 10);
     if (n < min || n > max) return std::nullopt;
     return n;
+}
+
+Result<bool> setting_yes_no(const std::string& v) {
+    if (v == "yes" || v == "true" || v == "on" || v == "1") return true;
+    if (v == "no" || v == "false" || v == "off" || v == "0") return false;
+    return Error{"must be yes or no, not " + quoted(v)};
 }
 
 std::string settings_file_path() {

@@ -183,7 +183,7 @@ TEST_F(SettingsFile, TheDefaultFileIsWrittenOnceAndReadsAsTheDefaults) {
     std::ifstream in(file_);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, pc::default_settings_file(parts));
-    EXPECT_NE(text.find("#capture_delays = exact\n"
+    EXPECT_NE(text.find("#unlocked = no\n"
                         "# the lamp's colour (PC_LAMP_COLOUR)\n#lamp_colour = white\n\n"
                         "[lamp]\n# yes: the lamp is lit (PC_LAMP_ON)\n#on = no\n"),
               std::string::npos)

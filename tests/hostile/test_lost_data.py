@@ -256,6 +256,19 @@ class NoLocks(unittest.TestCase):
                     else:
                         self.assertFalse((share / "FRESHMAN.DAT").exists())
 
+    def test_a_folder_said_to_be_this_computers_alone_takes_the_student(self):
+        adams = record("Adams", "Ann", 1, 1.5, 1)
+        with lockless_folder() as share:
+            for how in ({"env": {"PC_UNLOCKED": "1"}},
+                        {"settings": "[machine]\nunlocked = yes\n"}):
+                with self.subTest(how=how):
+                    class_folder(adams, share)
+                    r = run("roster", ADD_FRESHMAN.replace("key x\n", "") + EXIT, workdir=share,
+                            **how)
+                    self.assertEqual(r.code, 0, r.stderr)
+                    self.assertNotIn(NOT_SAVED, "".join(r.dump("error").text))
+                    self.assertEqual((share / "FRESHMAN.DAT").read_bytes(), adams + SMITH)
+
 
 if __name__ == "__main__":
     unittest.main()

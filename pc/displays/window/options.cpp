@@ -1,6 +1,5 @@
 #include "pc/window/options.h"
 
-#include <optional>
 #include <string>
 
 #include "pc/quote.h"
@@ -9,16 +8,10 @@ namespace pc::display {
 
 namespace {
 
-std::optional<bool> yes_no(const std::string& v) {
-    if (v == "yes" || v == "true" || v == "on" || v == "1") return true;
-    if (v == "no" || v == "false" || v == "off" || v == "0") return false;
-    return std::nullopt;
-}
-
 Result<void> apply_fullscreen(Options& o, const std::string& v) {
-    auto b = yes_no(v);
-    if (!b) return Error{"must be yes or no, not " + quoted(v)};
-    o.start_fullscreen = *b;
+    Result<bool> yes = setting_yes_no(v);
+    if (!yes) return Error{yes.error()};
+    o.start_fullscreen = *yes;
     return {};
 }
 

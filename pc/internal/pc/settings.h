@@ -83,6 +83,9 @@ SettingsPart settings_part(const Setting<Options> (&rows)[N], Options& options) 
 // A whole number from `min` to `max` as a setting takes it: digits only.
 std::optional<uint64_t> setting_number(const std::string& value, uint64_t min, uint64_t max);
 
+// A yes or no as a setting takes it (yes, true, on, 1; no, false, off, 0), or what it must be.
+Result<bool> setting_yes_no(const std::string& value);
+
 // The settings file's path ("" when neither XDG_CONFIG_HOME nor HOME is set).
 std::string settings_file_path();
 
