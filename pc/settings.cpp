@@ -16,6 +16,7 @@
 
 #include "pc/capture.h"
 #include "pc/host_file.h"
+#include "pc/host_lock.h"
 #include "pc/quote.h"
 
 namespace pc {
@@ -296,6 +297,12 @@ Result<Settings> read_settings(const std::string& file, std::span<const Settings
             return Error{std::string(row->name.variable) + " " + applied.error()};
     }
     return s;
+}
+
+Result<bool> unlocked_setting() {
+    Result<Settings> settings = read_settings(settings_file_path(), {}, OtherKeys::passed_over);
+    if (!settings) return Error{settings.error()};
+    return settings->unlocked;
 }
 
 std::string default_settings_file(std::span<const SettingsPart> parts) {

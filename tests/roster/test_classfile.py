@@ -233,26 +233,56 @@ class LostUpdates(Folder):
 
 class NoLocks(unittest.TestCase):
     """A class folder whose file system takes no locks (a share without its lock service): the
-    commands that write refuse, naming the file, and those that read go on."""
+    commands that write refuse, naming the file, unless the user's settings allow it; those
+    that read go on."""
+
+    def setUp(self):
+        # Settings of the test's own: the user's file never reaches it.
+        self.config = Path(tempfile.mkdtemp(prefix="e2e-classfile-config-"))
+        self.addCleanup(shutil.rmtree, self.config)
+
+    def classfile(self, *args, settings="", **env):
+        (self.config / "pc-suite").mkdir(exist_ok=True)
+        (self.config / "pc-suite" / "pc.ini").write_text(settings, encoding="utf-8")
+        return classfile(*args, env={"XDG_CONFIG_HOME": str(self.config), "PC_UNLOCKED": "",
+                                     **env})
 
     def test_writes_are_refused_and_reads_go_on(self):
         with lockless_folder() as share:
             dat = share / "FRESHMAN.DAT"
             dat.write_bytes(record("Lee", "Al", 3, 2.25, 1))
             (share / "in.csv").write_text(HEADER + "3,Lee,Al,2.25,1\n", encoding="utf-8")
-            refusal = "the file system of its folder takes no locks"
+            refusal = "the file system of its folder takes no locks, so a roster on another"
             for args in (("build", share / "in.csv", share / "NEW.DAT"),
                          ("build", share / "in.csv", dat), ("hours", dat, "3", "+1")):
                 with self.subTest(args=args[0]):
-                    p = classfile(*args)
+                    p = self.classfile(*args)
                     self.assertEqual(p.returncode, 1, p.stderr)
                     self.assertIn(f'cannot write "{args[-1] if args[0] == "build" else dat}": '
                                   + refusal, p.stderr)
+            # A bad setting refuses as well, and says why.
+            p = self.classfile("hours", dat, "3", "+1", PC_UNLOCKED="maybe")
+            self.assertEqual(p.returncode, 1, p.stderr)
+            self.assertIn('the settings cannot be read: PC_UNLOCKED must be yes or no, not '
+                          '"maybe"', p.stderr)
             self.assertEqual(sorted(f.name for f in share.iterdir()), ["FRESHMAN.DAT", "in.csv"])
             self.assertEqual(dat.read_bytes(), record("Lee", "Al", 3, 2.25, 1))
-            self.assertEqual(classfile("list", dat).stdout, HEADER + "3,Lee,Al,2.25,1\n")
-            p = classfile("build", share / "in.csv", dat, "--dry-run")
+            self.assertEqual(self.classfile("list", dat).stdout, HEADER + "3,Lee,Al,2.25,1\n")
+            p = self.classfile("build", share / "in.csv", dat, "--dry-run")
             self.assertEqual(p.returncode, 0, p.stderr)
+
+    def test_the_users_word_that_the_folder_is_theirs_alone_writes(self):
+        with lockless_folder() as share:
+            dat = share / "FRESHMAN.DAT"
+            dat.write_bytes(record("Lee", "Al", 3, 2.25, 1))
+            # Other parts' settings are passed over; the machine's unlocked is taken.
+            for hours, how in ((3.25, {"PC_UNLOCKED": "1"}),
+                               (4.25, {"settings": "[window]\nscaling = integer\n"
+                                                   "[machine]\nunlocked = yes\n"})):
+                with self.subTest(how=how):
+                    p = self.classfile("hours", dat, "3", "+1", **how)
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    self.assertEqual(dat.read_bytes(), record("Lee", "Al", 3, hours, 1))
 
 
 class Spreadsheets(Folder):

@@ -47,20 +47,27 @@ Status read_records(ClassFile& file) {
 }
 
 // Takes the file's lock, waiting for a roster or another classfile to let go. Where the folder
-// takes no locks a reader goes on without; a writer is refused, as a roster on another machine
-// could be appending to the file at the same time.
+// takes no locks a reader goes on without; a writer is refused, as a roster on another computer
+// could be appending to the file at the same time, unless the user's settings say otherwise.
 Status take_lock(const ClassFile& file, Lock kind) {
     for (;;) {
         const Result<pc::Locking> got = pc::lock_host_file(
             file.fd, kind == Lock::shared ? pc::HostLock::shared : pc::HostLock::exclusive);
         if (!got) return Failure{"cannot lock " + pc::quoted(file.path) + ": " + got.error()};
         if (*got == pc::Locking::interrupted) continue;
-        if (*got == pc::Locking::unsupported && kind == Lock::exclusive) {
-            return Failure{"cannot write " + pc::quoted(file.path) +
-                           ": the file system of its folder takes no locks, so a roster on "
-                           "another machine could write it at the same time"};
+        if (*got == pc::Locking::held || kind == Lock::shared) return Done{};
+        const std::string refused = "cannot write " + pc::quoted(file.path) +
+                                    ": the file system of its folder takes no locks";
+        Result<bool> unlocked = pc::unlocked_setting();
+        if (!unlocked)
+            return Failure{refused + ", and the settings cannot be read: " + unlocked.error()};
+        if (!*unlocked) {
+            return Failure{refused +
+                           ", so a roster on another computer could write it at the same time "
+                           "(PC_UNLOCKED=1 writes all the same, for a folder no other computer "
+                           "uses)"};
         }
-        return Done{};
+        return Done{};  // the user's word that the folder is this computer's alone
     }
 }
 

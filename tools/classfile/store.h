@@ -30,7 +30,8 @@ struct ClassFile {
 
 // Opens and reads `path` under `lock`; with `create`, a missing file is made to be locked. A
 // file replaced while the lock was awaited is opened again by its name. Where the folder's file
-// system takes no locks, it is read without one, and refused for writing.
+// system takes no locks, it is read without one, and refused for writing unless the user's
+// settings allow it (PC_UNLOCKED).
 Result<std::unique_ptr<ClassFile>> open_class(const std::string& path, Lock lock, bool create);
 
 // Replaces the (exclusively locked) file by one of `students`, written by a new name, synced,

@@ -30,4 +30,10 @@ Result<Locking> lock_host_file(int fd, HostLock kind);
 // Lets go of the lock `fd`'s open file holds, if any.
 void unlock_host_file(int fd);
 
+// Whether the user lets files be written where their folder's file system takes no locks: the
+// machine's setting PC_UNLOCKED (`unlocked` in [machine] of the settings file), read as the
+// programs read their settings, other parts' settings passed over; or why the settings cannot
+// be read. For a tool: in a program the DOS layer follows the setting itself.
+Result<bool> unlocked_setting();
+
 }  // namespace pc
