@@ -231,6 +231,22 @@ class LostUpdates(Folder):
         self.assertEqual(len(target.read_bytes()), 2 * RECORD)
 
 
+    def test_hours_waiting_for_a_build_change_the_file_it_built(self):
+        # A build renames its new class file over the old one, under the old one's lock: the
+        # hours waiting for that lock go into the new file, not into the one that went.
+        target = self.folder / "OUT.DAT"
+        target.write_bytes(record("Lee", "Al", 3, 2.25, 1))
+        with open(target, "r+b") as f:
+            lock_class(f)
+            hours = subprocess.Popen([str(TOOL), "hours", str(target), "3", "+1"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            self.assertTrue(blocked_on(target))
+            (self.folder / "new.tmp").write_bytes(record("Lee", "Al", 3, 10, 1))
+            os.rename(self.folder / "new.tmp", target)
+        out, err = hours.communicate(timeout=60)
+        self.assertEqual((hours.returncode, out), (0, "OUT.DAT: 3 Lee, Al: 10.00 -> 11.00\n"), err)
+        self.assertEqual(target.read_bytes(), record("Lee", "Al", 3, 11, 1))
+
 class NoLocks(unittest.TestCase):
     """A class folder whose file system takes no locks (a share without its lock service): the
     commands that write refuse, naming the file, unless the user's settings allow it; those
