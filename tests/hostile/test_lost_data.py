@@ -7,12 +7,15 @@ import fcntl
 import os
 import re
 import shutil
+import signal
+import subprocess
 import tempfile
 import threading
+import time
 import unittest
 from pathlib import Path
 
-from pcrun import DATA_DIR, run
+from pcrun import BIN_DIR, DATA_DIR, run
 from roster.lockless import lockless_folder
 from roster.rosterkit import blocked_on, lock_class, record
 
@@ -233,6 +236,52 @@ class TwoRosters(unittest.TestCase):
         self.assertIn("Baker  Bo", shown)
 
 
+
+def stopped_roster(work, timeout_s=60):
+    """The process id of the roster running in `work` once it is stopped, or None."""
+    exe, cwd = os.path.realpath(BIN_DIR / "roster"), os.path.realpath(work)
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if (os.readlink(f"/proc/{pid}/exe"), os.readlink(f"/proc/{pid}/cwd")) != (exe, cwd):
+                    continue
+                with open(f"/proc/{pid}/status") as f:
+                    if re.search(r"^State:\s+[tT]", f.read(), re.M):
+                        return int(pid)
+            except OSError:
+                continue
+        time.sleep(0.01)
+    return None
+
+
+class RosterAndClassfile(unittest.TestCase):
+    def test_hours_wait_for_a_student_being_added_and_both_are_kept(self):
+        # The roster is stopped (by strace) right after it synced the student, still holding
+        # the class file's lock; classfile hours must wait for it, then change the file that
+        # holds the new student.
+        work = class_folder(record("Adams", "Ann", 1, 1.5, 1))
+        path = work / "FRESHMAN.DAT"
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        added = []
+        roster = threading.Thread(daemon=True, target=lambda: added.append(run(
+            "roster", ADD_FRESHMAN + EXIT, workdir=work, env={"ASAN_OPTIONS": asan},
+            wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+                     "signal=none", "-e", "inject=fdatasync:signal=SIGSTOP:when=1"])))
+        roster.start()
+        pid = stopped_roster(work)
+        self.assertIsNotNone(pid)
+        hours = subprocess.Popen([str(BIN_DIR / "classfile"), "hours", str(path), "1", "+1"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        waited = blocked_on(path)
+        os.kill(pid, signal.SIGCONT)
+        out, err = hours.communicate(timeout=60)
+        roster.join()
+        self.assertTrue(waited)
+        self.assertEqual((hours.returncode, out), (0, "FRESHMAN.DAT: 1 Adams, Ann: 1.50 -> 2.50\n"),
+                         err)
+        self.assertEqual(added[0].code, 0, added[0].stderr)
+        self.assertEqual(path.read_bytes(), record("Adams", "Ann", 1, 2.5, 1) + SMITH)
 
 class NoLocks(unittest.TestCase):
     """A class folder on a file system that takes no locks (a share without its lock service):

@@ -65,8 +65,8 @@ def class_file(names, year=1):
 
 
 def lock_class(f, kind=fcntl.F_WRLCK):
-    """Locks the open file `f` whole as a roster and classfile do (an open file's lock, F_OFD_SETLKW),
-    waiting for it; F_UNLCK lets it go."""
+    """Locks the open file `f` whole as a roster and classfile do (an open file's lock,
+    F_OFD_SETLKW), waiting for it; F_UNLCK lets it go."""
     whole = struct.pack("@hhqqi4x", kind, os.SEEK_SET, 0, 0, 0)
     fcntl.fcntl(f, fcntl.F_OFD_SETLKW if kind != fcntl.F_UNLCK else fcntl.F_OFD_SETLK, whole)
 
