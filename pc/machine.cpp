@@ -190,6 +190,9 @@ Result<bool> toggle_capture(const std::string& path) {
                                             {.four_thirds = s.settings.capture_four_thirds,
                                              .browser_delays = s.settings.capture_browser_delays},
                                             error);
+        // The picture on the screen is the first frame: an idle program presents no other
+        // until it changes.
+        if (s.capture) s.capture->add(frame());
     }
     show_status();
     if (error.empty()) return s.capture != nullptr;

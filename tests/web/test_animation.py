@@ -1,6 +1,6 @@
 """Animations on a program's page: Animation starts a GIF of the run by the machine's capture,
-Stop animation (or the program's end) downloads it as PROGRAM.gif; its frames are the pictures
-the page showed, each shown for at least 2 hundredths."""
+Stop animation (or the program's end) downloads it as PROGRAM.gif; its frames are the picture
+as it started and each the page showed after it, every one shown for at least 2 hundredths."""
 
 import io
 import shutil
@@ -95,28 +95,58 @@ class AnimationTest(SiteTest):
         self.assertEqual(self.page.canvas()[2], expected)
         self.assert_console_clean()
 
+    def changed_from(self, picture, timeout=15):
+        """The canvas's picture once it is no longer `picture`."""
+        end = time.monotonic() + timeout
+        while (now := self.page.canvas()[2]) == picture:
+            self.assertLess(time.monotonic(), end, "the picture changed")
+            time.sleep(0.05)
+        return now
+
+    def settled(self, timeout=15):
+        """The canvas's picture once two readings in a row find it the same."""
+        end = time.monotonic() + timeout
+        before = None
+        while (now := self.page.canvas()[2]) != before:
+            self.assertLess(time.monotonic(), end, "the picture settled")
+            before = now
+            time.sleep(0.2)
+        return now
+
     def test_a_graphics_animation_keeps_each_picture_the_page_showed(self):
         self.open("mousetest")
+        shown = [self.settled()]
         self.page.click("#animation")
+        time.sleep(0.3)  # a picture shown for less than 2 hundredths is no frame of its own
         left, top, width, height = self.page.evaluate(
             "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
             " return [r.left, r.top, r.width, r.height]; })()")
-        shown = []
-        for across, down in ((0.5, 0.5), (0.25, 0.25), (0.75, 0.6)):
+        # The pointer starts in the middle: each move shows it somewhere else.
+        for across, down in ((0.25, 0.25), (0.75, 0.6), (0.5, 0.8)):
             self.page.call("Input.dispatchMouseEvent", type="mouseMoved",
                            x=left + width * across + 0.5, y=top + height * down + 0.5)
-            time.sleep(0.5)
-            shown.append(self.page.canvas()[2])
+            shown.append(self.changed_from(shown[-1]))
         self.page.click("#animation")
         frames = [rows for w, h, rows, _ in gif_frames(self.downloaded("mousetest"))]
         self.assertTrue(all(len(rows) == 200 and len(rows[0]) == 320 for rows in frames))
-        # Every picture the page settled on is a frame, in the order shown, the last one last.
+        # The picture as the animation started is the first frame; every picture the page
+        # showed after it is a frame, in the order shown, the last one last.
+        self.assertEqual(frames[0], shown[0])
         at = 0
         for picture in shown:
             self.assertIn(picture, frames[at:], "a picture the page showed is a frame")
             at = frames.index(picture, at)
         self.assertEqual(frames[-1], shown[-1])
         self.assert_console_clean()
+
+    def test_an_animation_of_a_still_screen_is_that_screen(self):
+        self.open("roster")
+        self.page.click("#animation")
+        time.sleep(0.5)
+        self.page.click("#animation")
+        frames = gif_frames(self.downloaded("roster"))
+        self.assertRegex(self.status(), r"^Animation roster\.gif written \(\d+ bytes\)\.$")
+        self.assertEqual([rows for _, _, rows, _ in frames], [self.page.canvas()[2]])
 
     def test_the_programs_end_downloads_an_animation_started_by_keyboard(self):
         self.open("orbits")
@@ -125,7 +155,7 @@ class AnimationTest(SiteTest):
         self.page.wait_for("document.getElementById('animation').textContent === "
                            "'Stop animation'", what="the animation started by Enter")
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "canvas")
-        time.sleep(1)
+        time.sleep(2)
         self.page.key("Esc")  # orbits ends
         frames = gif_frames(self.downloaded("orbits"))
         self.assertGreater(len(frames), 10)
