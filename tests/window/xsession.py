@@ -49,9 +49,11 @@ class XSession:
                 raise Unavailable(f"{tool} is not installed (Debian package {package})")
         self.fbdir = tempfile.mkdtemp(prefix="xvfb-")
         read_end, write_end = os.pipe()
+        # Without -noreset a program that was the server's first client failed now and then to
+        # open its window on a loaded machine (2 starts in 100; none in 200 with it).
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp", "-fbdir", self.fbdir],
+             "-nolisten", "tcp", "-noreset", "-fbdir", self.fbdir],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         os.close(write_end)
         number = b""
