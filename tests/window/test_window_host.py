@@ -1,9 +1,10 @@
 """The window's host side end to end, on a private X server: closing ends a program whatever it
 is doing, a window is refused where none can be shown, pause and speed, remembered places,
-integer scaling, screenshots at 4:3 with the screen's text, and the notice over a fullscreen
-picture."""
+integer scaling, screenshots at 4:3 with the screen's text, a clipboard asker gone before the
+answer, and the notice over a fullscreen picture."""
 
 import shutil
+import signal
 from pathlib import Path
 import subprocess
 import time
@@ -197,6 +198,30 @@ class WindowHostTest(WindowCase):
         clip = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.x.env(),
                               capture_output=True, timeout=10)
         self.assertEqual(clip.stdout.decode("utf-8"), menu)
+        self.x.xdotool("type", "5")
+        code, err = self.x.finish(p)
+        self.assertEqual(code, 0, err)
+
+    def test_a_clipboard_asker_that_quits_before_the_answer_ends_nothing(self):
+        # The answer goes to a window that has gone; X calls that an error, which must not end
+        # the program (Xlib's default handler would end it there and then).
+        if shutil.which("xclip") is None:
+            self.skipTest("xclip is not installed (Debian package xclip)")
+        p = self.x.start("surfview", self.workdir)
+        wid = self.x.wait_window("surfview")
+        time.sleep(0.5)
+        self.x.xdotool("key", "ctrl+Insert")
+        self.wait_for("the copy's note", lambda: "clipboard" in self.x.window_name(wid))
+        p.send_signal(signal.SIGSTOP)  # the asker asks and is gone before the answer
+        try:
+            asker = subprocess.Popen(["xclip", "-o", "-selection", "clipboard"],
+                                     env=self.x.env(), stdout=subprocess.DEVNULL)
+            time.sleep(0.5)
+            asker.kill()
+            asker.wait()
+        finally:
+            p.send_signal(signal.SIGCONT)
+        time.sleep(0.5)
         self.x.xdotool("type", "5")
         code, err = self.x.finish(p)
         self.assertEqual(code, 0, err)

@@ -37,6 +37,7 @@
 #include "pc/window/capture.h"
 #include "pc/window/geometry.h"
 #include "pc/window/keys.h"
+#include "pc/window/x11_errors.h"
 
 namespace pc::display {
 
@@ -294,6 +295,7 @@ bool Host::open(std::string& error) {
         error = "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
+    drop_errors_of_closed_windows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
