@@ -237,12 +237,15 @@ class TwoRosters(unittest.TestCase):
 
 
 
-def stopped_roster(work, timeout_s=60):
-    """The process id of the roster running in `work` once it is stopped, or None."""
+def stopped_roster(work, trace, timeout_s=60):
+    """The process id of the roster running in `work` once strace has stopped it after its
+    first sync (logged in `trace`), or None. A traced process is in "tracing stop" at every
+    system call for a moment, so the state alone does not tell that stop."""
     exe, cwd = os.path.realpath(BIN_DIR / "roster"), os.path.realpath(work)
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
-        for pid in filter(str.isdigit, os.listdir("/proc")):
+        synced = trace.exists() and re.search(r"fdatasync\(\d+\)\s+= ", trace.read_text())
+        for pid in filter(str.isdigit, os.listdir("/proc")) if synced else ():
             try:
                 if (os.readlink(f"/proc/{pid}/exe"), os.readlink(f"/proc/{pid}/cwd")) != (exe, cwd):
                     continue
@@ -262,14 +265,16 @@ class RosterAndClassfile(unittest.TestCase):
         # holds the new student.
         work = class_folder(record("Adams", "Ann", 1, 1.5, 1))
         path = work / "FRESHMAN.DAT"
+        trace = Path(tempfile.mkdtemp(prefix="roster-trace-")) / "strace.log"
+        self.addCleanup(shutil.rmtree, trace.parent, True)
         asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         added = []
         roster = threading.Thread(daemon=True, target=lambda: added.append(run(
             "roster", ADD_FRESHMAN + EXIT, workdir=work, env={"ASAN_OPTIONS": asan},
-            wrapper=["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+            wrapper=["strace", "-f", "-qq", "-o", str(trace), "-e", "trace=fdatasync", "-e",
                      "signal=none", "-e", "inject=fdatasync:signal=SIGSTOP:when=1"])))
         roster.start()
-        pid = stopped_roster(work)
+        pid = stopped_roster(work, trace)
         self.assertIsNotNone(pid)
         hours = subprocess.Popen([str(BIN_DIR / "classfile"), "hours", str(path), "1", "+1"],
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
