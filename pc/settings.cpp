@@ -29,15 +29,9 @@ Result<void> must_be(const std::string& what, const std::string& value) {
 
 Result<void> apply_display(Settings& s, const std::string& v) {
     using display::Choice;
-    if (v == "headless")
-        s.display = Choice::headless;
-    else if (v == "terminal")
-        s.display = Choice::terminal;
-    else if (v == "window")
-        s.display = Choice::window;
-    else
-        return must_be("headless, terminal or window", v);
-    return {};
+    static constexpr SettingChoice<Choice> kDisplays[] = {
+        {"headless", Choice::headless}, {"terminal", Choice::terminal}, {"window", Choice::window}};
+    return setting_into(s.display, setting_choice(v, kDisplays));
 }
 
 Result<void> apply_script(Settings& s, const std::string& v) {
@@ -84,23 +78,18 @@ Result<void> apply_capture(Settings& s, const std::string& v) {
 }
 
 Result<void> apply_capture_aspect(Settings& s, const std::string& v) {
-    if (v != "1:1" && v != "4:3") return must_be("1:1 or 4:3", v);
-    s.capture_four_thirds = v == "4:3";
-    return {};
+    static constexpr SettingChoice<bool> kFourThirds[] = {{"1:1", false}, {"4:3", true}};
+    return setting_into(s.capture_four_thirds, setting_choice(v, kFourThirds));
 }
 
 Result<void> apply_capture_delays(Settings& s, const std::string& v) {
-    if (v != "exact" && v != "browser") return must_be("exact or browser", v);
-    s.capture_browser_delays = v == "browser";
-    return {};
+    static constexpr SettingChoice<bool> kBrowser[] = {{"exact", false}, {"browser", true}};
+    return setting_into(s.capture_browser_delays, setting_choice(v, kBrowser));
 }
 
 // The machine's rows, first in the default file. The displays' rows are theirs, beside them.
 Result<void> apply_unlocked(Settings& s, const std::string& v) {
-    Result<bool> yes = setting_yes_no(v);
-    if (!yes) return Error{yes.error()};
-    s.unlocked = *yes;
-    return {};
+    return setting_into(s.unlocked, setting_yes_no(v));
 }
 
 constexpr Setting<Settings> kMachineSettings[] = {

@@ -9,15 +9,10 @@ namespace pc::display {
 namespace {
 
 Result<void> apply_graphics(TerminalOptions& o, const std::string& v) {
-    if (v == "blocks")
-        o.graphics = TerminalGraphics::blocks;
-    else if (v == "sixel")
-        o.graphics = TerminalGraphics::sixel;
-    else if (v == "kitty")
-        o.graphics = TerminalGraphics::kitty;
-    else
-        return Error{"must be blocks, sixel or kitty, not " + quoted(v)};
-    return {};
+    using G = TerminalGraphics;
+    static constexpr SettingChoice<G> kGraphics[] = {
+        {"blocks", G::blocks}, {"sixel", G::sixel}, {"kitty", G::kitty}};
+    return setting_into(o.graphics, setting_choice(v, kGraphics));
 }
 
 Result<void> apply_escape_delay(TerminalOptions& o, const std::string& v) {
@@ -28,10 +23,7 @@ Result<void> apply_escape_delay(TerminalOptions& o, const std::string& v) {
 }
 
 Result<void> apply_pause(TerminalOptions& o, const std::string& v) {
-    Result<HostKey> key = host_key_setting(v);
-    if (!key) return Error{key.error()};
-    o.pause = *key;
-    return {};
+    return setting_into(o.pause, host_key_setting(v));
 }
 
 constexpr Setting<TerminalOptions> kTerminalSettings[] = {

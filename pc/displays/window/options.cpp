@@ -2,29 +2,18 @@
 
 #include <string>
 
-#include "pc/quote.h"
-
 namespace pc::display {
 
 namespace {
 
 Result<void> apply_fullscreen(Options& o, const std::string& v) {
-    Result<bool> yes = setting_yes_no(v);
-    if (!yes) return Error{yes.error()};
-    o.start_fullscreen = *yes;
-    return {};
+    return setting_into(o.start_fullscreen, setting_yes_no(v));
 }
 
 Result<void> apply_scaling(Options& o, const std::string& v) {
-    if (v == "sharp")
-        o.scaling = Scaling::sharp;
-    else if (v == "integer")
-        o.scaling = Scaling::integer;
-    else if (v == "nearest")
-        o.scaling = Scaling::nearest;
-    else
-        return Error{"must be sharp, integer or nearest, not " + quoted(v)};
-    return {};
+    static constexpr SettingChoice<Scaling> kScalings[] = {
+        {"sharp", Scaling::sharp}, {"integer", Scaling::integer}, {"nearest", Scaling::nearest}};
+    return setting_into(o.scaling, setting_choice(v, kScalings));
 }
 
 Result<void> apply_screenshot_dir(Options& o, const std::string& v) {
@@ -33,17 +22,13 @@ Result<void> apply_screenshot_dir(Options& o, const std::string& v) {
 }
 
 Result<void> apply_screenshot_format(Options& o, const std::string& v) {
-    if (v != "scaled" && v != "raw") return Error{"must be scaled or raw, not " + quoted(v)};
-    o.screenshot_raw = v == "raw";
-    return {};
+    static constexpr SettingChoice<bool> kRaw[] = {{"scaled", false}, {"raw", true}};
+    return setting_into(o.screenshot_raw, setting_choice(v, kRaw));
 }
 
 template <HostKey Options::*key>
 Result<void> apply_key(Options& o, const std::string& v) {
-    Result<HostKey> k = host_key_setting(v);
-    if (!k) return Error{k.error()};
-    o.*key = *k;
-    return {};
+    return setting_into(o.*key, host_key_setting(v));
 }
 
 constexpr Setting<Options> kWindowSettings[] = {

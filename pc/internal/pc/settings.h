@@ -15,6 +15,7 @@
 
 #include "pc/clock.h"
 #include "pc/heap.h"
+#include "pc/quote.h"
 #include "pc/result.h"
 
 namespace pc {
@@ -85,6 +86,32 @@ std::optional<uint64_t> setting_number(const std::string& value, uint64_t min, u
 
 // A yes or no as a setting takes it (yes, true, on, 1; no, false, off, 0), or what it must be.
 Result<bool> setting_yes_no(const std::string& value);
+
+// Stores a setting's value where it goes, or passes on why the value was refused.
+template <class T>
+Result<void> setting_into(T& to, Result<T> value) {
+    if (!value) return Error{value.error()};
+    to = *value;
+    return {};
+}
+
+// One of the names a setting takes, and what it stands for.
+template <class T>
+struct SettingChoice {
+    const char* name;
+    T value;
+};
+
+// What `value` names among `choices`, or what it must be ("must be a, b or c, not "x"").
+template <class T, size_t N>
+Result<T> setting_choice(const std::string& value, const SettingChoice<T> (&choices)[N]) {
+    std::string names;
+    for (size_t i = 0; i < N; ++i) {
+        if (value == choices[i].name) return choices[i].value;
+        names += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(choices[i].name);
+    }
+    return Error{"must be " + names + ", not " + pc::quoted(value)};
+}
 
 // The settings file's path ("" when neither XDG_CONFIG_HOME nor HOME is set).
 std::string settings_file_path();
